@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QCloseEvent;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class TAboutBox;
+class PrinterSelection;
+
+// The main window. Its handlers live in the folder of the work they do: document/ (saving, New,
+// Open, Exit, editing), datafiles/ (templates, dictionary), printing/, help/.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    enum class SaveAnswer { Proceed, Stop };
+
+    // The letter as code page 932 text would hold it, with "\n" for every line break.
+    QString letterText() const;
+    bool isLetterModified() const;
+    // The file the letter was last opened from or saved to; empty for a letter never saved.
+    const QString &documentName() const { return DocumentName; }
+    // The name last confirmed in the Open dialog; emptied when Open starts.
+    const QString &lastOpenedName() const { return LastOpenedName; }
+
+    // Letter file: Save, Save As, the save question and the close check.
+    void FileSaveClick(QObject *Sender);
+    void FileSaveAsClick(QObject *Sender);
+    SaveAnswer AskToSave();
+    void QuerySaveBeforeClose();
+    void FormCloseQuery(QObject *Sender, bool &CanClose);
+
+    void FileNewClick(QObject *Sender);
+    void FileOpenClick(QObject *Sender);
+    void FileExitClick(QObject *Sender);
+
+    void EditUndoClick(QObject *Sender);
+    void EditCutClick(QObject *Sender);
+    void EditCopyClick(QObject *Sender);
+    void EditPasteClick(QObject *Sender);
+    void EditSelectAllClick(QObject *Sender);
+    void AllClearClick(QObject *Sender);
+    void AllCutClick(QObject *Sender);
+    void AllCopyClick(QObject *Sender);
+
+    void ButtonTempLoadClick(QObject *Sender);
+    void ButtonLoadDicClick(QObject *Sender);
+    void ShowDetailClick(QObject *Sender);
+    void AddtoMemoClick(QObject *Sender);
+
+    void FilePrintClick(QObject *Sender);
+    void FilePrintSetupClick(QObject *Sender);
+
+    void HelpRefClickClick(QObject *Sender);
+    void GetTemplate(QObject *Sender);
+    void GetDictionary(QObject *Sender);
+    void AboutBtnClick(QObject *Sender);
+
+    // Runs one handler; an error that leaves it is shown in the error box, a silent abort is
+    // swallowed. No exception ever reaches Qt's event loop.
+    void guard(const std::function<void()> &handler);
+
+    // Controls, named as the rest of the program knows them.
+    QMenuBar *MainMenu1 = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+    QPlainTextEdit *Memo = nullptr;
+    QPlainTextEdit *MemoJap = nullptr;
+    QListWidget *ListBoxEng = nullptr;
+    QPushButton *ButtonTempLoad = nullptr;
+    QPushButton *ButtonLoadDic = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *LabelJphrase = nullptr;
+    QStatusBar *StatusBar = nullptr;
+
+    QFileDialog *OpenDialog = nullptr;
+    QFileDialog *SaveDialog = nullptr;
+    QFileDialog *OpenDialogtemp = nullptr;
+    QFileDialog *OpenDialogdic = nullptr;
+    PrinterSelection *Printer = nullptr;
+    TAboutBox *AboutBox = nullptr;
+
+    // Menu items and toolbar buttons by name, for the tests and for the reader.
+    QAction *action(const QString &name) const;
+    QToolButton *toolButton(const QString &name) const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls(QWidget *content);
+    void createDialogs();
+    void createCommands(QWidget *content);
+    void setTabOrders();
+
+    bool saveLetter();
+    bool saveLetterAs();
+    void writeLetter(const QString &path);
+    void clearLetter();
+    void loadLetterFile(const QString &path);
+
+    QString DocumentName;
+    QString LastOpenedName;
+};
+

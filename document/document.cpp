@@ -1,0 +1,163 @@
+#include "app/form1.h"
+
+#include "app/errors.h"
+#include "document/letterfile.h"
+#include "platform/errorbox.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+namespace {
+
+QMessageBox::StandardButton askSaveQuestion(QWidget *parent)
+{
+    return QMessageBox::warning(parent, QStringLiteral("ファイルの保存"),
+                                QStringLiteral("ファイルが変更されています。保存しますか？"),
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+}
+
+bool chooseFile(QFileDialog *dialog, const QString &preset, QString &chosen)
+{
+    dialog->selectFile(preset);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return false;
+    chosen = dialog->selectedFiles().constFirst();
+    return true;
+}
+
+}
+
+void TForm1::FileSaveClick(QObject *)
+{
+    saveLetter();
+}
+
+void TForm1::FileSaveAsClick(QObject *)
+{
+    saveLetterAs();
+}
+
+// False when the user cancelled the save dialog and nothing was written.
+bool TForm1::saveLetter()
+{
+    if (DocumentName.isEmpty())
+        return saveLetterAs();
+    writeLetter(DocumentName);
+    return true;
+}
+
+bool TForm1::saveLetterAs()
+{
+    // A letter that cannot be written as code page 932 is refused before any dialog or file.
+    const QByteArray bytes = LetterFile::fromEditorText(letterText());
+    SaveDialog->setWindowTitle(QStringLiteral("Save AS"));
+    QString path;
+    if (!chooseFile(SaveDialog, DocumentName, path))
+        return false;
+    DocumentName = path;
+    LetterFile::write(DocumentName, bytes);
+    Memo->document()->setModified(false);
+    return true;
+}
+
+void TForm1::writeLetter(const QString &path)
+{
+    LetterFile::write(path, LetterFile::fromEditorText(letterText()));
+    Memo->document()->setModified(false);
+}
+
+// A Yes whose save dialog is then cancelled counts as Cancel: nothing the user asked to keep
+// is thrown away.
+TForm1::SaveAnswer TForm1::AskToSave()
+{
+    if (!isLetterModified())
+        return SaveAnswer::Proceed;
+    switch (askSaveQuestion(this)) {
+    case QMessageBox::Yes:
+        return saveLetter() ? SaveAnswer::Proceed : SaveAnswer::Stop;
+    case QMessageBox::No:
+        return SaveAnswer::Proceed;
+    default:
+        return SaveAnswer::Stop;
+    }
+}
+
+void TForm1::QuerySaveBeforeClose()
+{
+    if (!isLetterModified())
+        return;
+    switch (askSaveQuestion(this)) {
+    case QMessageBox::Yes:
+        if (!saveLetter())
+            throw SilentAbort();
+        return;
+    case QMessageBox::No:
+        return;
+    default:
+        throw SilentAbort();
+    }
+}
+
+void TForm1::FormCloseQuery(QObject *, bool &CanClose)
+{
+    try {
+        QuerySaveBeforeClose();
+    } catch (const SilentAbort &) {
+        CanClose = false;
+    } catch (const UserError &error) {
+        CanClose = false;
+        showErrorBox(this, error.text());
+    }
+}
+
+void TForm1::clearLetter()
+{
+    Memo->clear();
+    Memo->document()->setModified(false);
+}
+
+void TForm1::FileNewClick(QObject *)
+{
+    if (AskToSave() == SaveAnswer::Stop)
+        return;
+    if (!MemoJap->document()->isEmpty())
+        MemoJap->clear();
+    if (!Memo->document()->isEmpty())
+        clearLetter();
+    DocumentName.clear();
+}
+
+void TForm1::FileOpenClick(QObject *)
+{
+    if (AskToSave() == SaveAnswer::Stop)
+        return;
+    OpenDialog->setDirectory(QCoreApplication::applicationDirPath());
+    LastOpenedName.clear();
+    if (!chooseFile(OpenDialog, QString(), LastOpenedName))
+        return;
+    loadLetterFile(LastOpenedName);
+    DocumentName = LastOpenedName;
+}
+
+// The file is read in full before anything on screen changes: a failed Open keeps the letter.
+void TForm1::loadLetterFile(const QString &path)
+{
+    const QByteArray letter = LetterFile::read(path);
+    const QString text = LetterFile::toEditorText(letter);
+    if (!MemoJap->document()->isEmpty())
+        MemoJap->clear();
+    if (letter.isEmpty() && Memo->document()->isEmpty())
+        return;
+    Memo->setPlainText(text);
+    Memo->document()->setModified(false);
+}
+
+void TForm1::FileExitClick(QObject *)
+{
+    if (AskToSave() == SaveAnswer::Stop)
+        return;
+    close();
+}

@@ -1,0 +1,92 @@
+#include "testutil.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+ModalAnswerer::ModalAnswerer()
+{
+    m_timer.setInterval(10);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+    m_timer.start();
+}
+
+ModalAnswerer::~ModalAnswerer() = default;
+
+ModalAnswerer &ModalAnswerer::then(Answer answer)
+{
+    m_answers.append(std::move(answer));
+    return *this;
+}
+
+void ModalAnswerer::poll()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == m_last || !modal->isVisible())
+        return;
+    if (m_answers.isEmpty())
+        return;
+    m_last = modal;
+    Seen seen{QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), QString()};
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
+        seen.text = box->text();
+    m_seen.append(seen);
+    const Answer answer = m_answers.takeFirst();
+    // Answer outside the timer's own call, as a user's click would arrive.
+    QTimer::singleShot(0, modal, [answer, modal] { answer(modal); });
+}
+
+ModalAnswerer::Answer press(QMessageBox::StandardButton which)
+{
+    return [which](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY2(box, "expected a message box");
+        QAbstractButton *button = box->button(which);
+        QVERIFY2(button, "the box has no such button");
+        button->click();
+    };
+}
+
+ModalAnswerer::Answer closeBox()
+{
+    return [](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); };
+}
+
+ModalAnswerer::Answer chooseFile(const QString &path)
+{
+    return [path](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(dialog, "expected a file dialog");
+        dialog->selectFile(path);
+        dialog->accept();
+    };
+}
+
+ModalAnswerer::Answer cancelDialog()
+{
+    return [](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    };
+}
+
+QByteArray readFileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+void writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class QWidget;
+
+// Answers the program's real modal dialogs, in order, as a user would. Each answer runs once,
+// on the next modal widget that appears; what every box showed is recorded.
+class ModalAnswerer
+{
+public:
+    using Answer = std::function<void(QWidget *)>;
+
+    ModalAnswerer();
+    ~ModalAnswerer();
+
+    ModalAnswerer &then(Answer answer);
+    bool allAnswered() const { return m_answers.isEmpty(); }
+
+    struct Seen {
+        QString className;
+        QString title;
+        QString text;
+    };
+    const QList<Seen> &seen() const { return m_seen; }
+
+private:
+    void poll();
+
+    QTimer m_timer;
+    QList<Answer> m_answers;
+    QList<Seen> m_seen;
+    QWidget *m_last = nullptr;
+};
+
+// Answers for ModalAnswerer::then().
+ModalAnswerer::Answer press(QMessageBox::StandardButton button);
+ModalAnswerer::Answer closeBox();                       // Esc, or the close box
+ModalAnswerer::Answer chooseFile(const QString &path);  // types a full path and confirms
+ModalAnswerer::Answer cancelDialog();
+
+QByteArray readFileBytes(const QString &path);
+void writeFileBytes(const QString &path, const QByteArray &bytes);
