@@ -87,6 +87,7 @@ TForm1::TForm1(QWidget *parent)
     createControls(content);
     createDialogs();
     createCommands(content);
+    connectControls();
     setTabOrders();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(133, 176);
@@ -177,6 +178,19 @@ void TForm1::createDialogs()
                                     QFileDialog::AcceptOpen);
     OpenDialogdic = makeFileDialog(QStringLiteral("OpenDialogdic"), QStringLiteral("Dictionary file(*.edic)"),
                                    QFileDialog::AcceptOpen);
+}
+
+void TForm1::connectControls()
+{
+    auto bind = [this](auto *control, auto signal, void (TForm1::*handler)(QObject *)) {
+        connect(control, signal, this, [this, control, handler] {
+            guard([this, control, handler] { (this->*handler)(control); });
+        });
+    };
+    bind(ButtonTempLoad, &QPushButton::clicked, &TForm1::ButtonTempLoadClick);
+    bind(ButtonLoadDic, &QPushButton::clicked, &TForm1::ButtonLoadDicClick);
+    bind(ListBoxEng, &QListWidget::currentRowChanged, &TForm1::ShowDetailClick);
+    bind(ListBoxEng, &QListWidget::itemDoubleClicked, &TForm1::AddtoMemoClick);
 }
 
 void TForm1::setTabOrders()

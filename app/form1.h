@@ -110,6 +110,7 @@ private:
     void createControls(QWidget *content);
     void createDialogs();
     void createCommands(QWidget *content);
+    void connectControls();
     void setTabOrders();
 
     bool saveLetter();
@@ -120,5 +121,7 @@ private:
 
     QString DocumentName;
     QString LastOpenedName;
+
+    // printing: members the print commands need (owned by printing/)
 };
 
