@@ -118,7 +118,7 @@ QIcon glyph(int number)
     return theme ? QIcon::fromTheme(QString::fromLatin1(theme), own) : own;
 }
 
-// Buttons of 25 pixels side by side, 8-pixel separators, nothing in between.
+// Buttons of 25 pixels side by side, with nothing in between.
 class ToolBarStyle : public QProxyStyle
 {
 public:
@@ -132,8 +132,6 @@ public:
         case PM_ToolBarFrameWidth:
         case PM_ToolBarHandleExtent:
             return 0;
-        case PM_ToolBarSeparatorExtent:
-            return 8;
         default:
             return QProxyStyle::pixelMetric(metric, option, widget);
         }
@@ -183,11 +181,16 @@ void TForm1::createCommands(QWidget *content)
     ToolBar1->setIconSize(QSize(16, 16));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ToolBar1->setContentsMargins(0, 0, 0, 0);
-    ToolBar1->setGeometry(0, 2, 871, 30);
+    ToolBar1->setGeometry(0, 2, 871, 25);
     ToolBar1->setFocusPolicy(Qt::NoFocus);
     for (const ToolButton &button : toolButtons()) {
         if (!button.handler) {
-            ToolBar1->addSeparator();
+            // Qt's own separator takes the application style's width; ours is 8 pixels.
+            auto *separator = new QFrame(ToolBar1);
+            separator->setFrameShape(QFrame::VLine);
+            separator->setFrameShadow(QFrame::Sunken);
+            separator->setFixedSize(8, 25);
+            ToolBar1->addWidget(separator);
             continue;
         }
         QAction *command = ToolBar1->addAction(glyph(button.glyph), QString());

@@ -26,11 +26,10 @@ ModalAnswerer &ModalAnswerer::then(Answer answer)
 void ModalAnswerer::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || modal == m_last || !modal->isVisible())
+    // A new dialog may reuse the address of the last one: mark each dialog answered instead.
+    if (!modal || !modal->isVisible() || modal->property("answered").toBool() || m_answers.isEmpty())
         return;
-    if (m_answers.isEmpty())
-        return;
-    m_last = modal;
+    modal->setProperty("answered", true);
     Seen seen{QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), QString()};
     if (auto *box = qobject_cast<QMessageBox *>(modal))
         seen.text = box->text();
@@ -62,7 +61,7 @@ ModalAnswerer::Answer chooseFile(const QString &path)
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         QVERIFY2(dialog, "expected a file dialog");
         dialog->selectFile(path);
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept");
     };
 }
 

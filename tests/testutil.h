@@ -36,7 +36,6 @@ private:
     QTimer m_timer;
     QList<Answer> m_answers;
     QList<Seen> m_seen;
-    QWidget *m_last = nullptr;
 };
 
 // Answers for ModalAnswerer::then().

@@ -1,0 +1,218 @@
+#include "app/errors.h"
+#include "document/letterfile.h"
+#include "testutil.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QString errorOf(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const UserError &error) {
+        return error.text();
+    }
+    return QString();
+}
+
+}
+
+class TestLetterFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lineBreaksBecomeCrLf_data();
+    void lineBreaksBecomeCrLf();
+    void readKeepsEveryByte();
+    void readErrors();
+    void readStopsAtCapacity();
+    void writeReplacesWholeFile_data();
+    void writeReplacesWholeFile();
+    void writeKeepsPermissions();
+    void writeErrors();
+    void fullDiskKeepsOldFile();
+    void editorTextRoundTrip();
+    void unencodableCharacterIsNamed_data();
+    void unencodableCharacterIsNamed();
+};
+
+void TestLetterFile::lineBreaksBecomeCrLf_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("letter");
+    QTest::newRow("no line break") << QByteArray("Dear Sir") << QByteArray("Dear Sir");
+    QTest::newRow("CR LF stays") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("lone LF") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("lone CR") << QByteArray("a\rb\r") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QByteArray("a\r\nb\r\nc\r\nd");
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QByteArray("a\r\n\r\nb");
+    QTest::newRow("LF CR") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb");
+    // A lead byte keeps the byte after it: these are not line breaks.
+    QTest::newRow("lead byte + LF") << QByteArray("\x81\n\n") << QByteArray("\x81\n\r\n");
+    QTest::newRow("lead byte + CR") << QByteArray("\xE0\r\r") << QByteArray("\xE0\r\r\n");
+    QTest::newRow("kanji then LF") << QByteArray("\x8A\xBF\n") << QByteArray("\x8A\xBF\r\n");
+    QTest::newRow("lead byte at end") << QByteArray("a\n\x82") << QByteArray("a\r\n\x82");
+    QTest::newRow("0x1A is ordinary") << QByteArray("a\x1A\nb") << QByteArray("a\x1A\r\nb");
+    QTest::newRow("half-width kana is single") << QByteArray("\xB1\n") << QByteArray("\xB1\r\n");
+}
+
+void TestLetterFile::lineBreaksBecomeCrLf()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, letter);
+    QCOMPARE(LetterFile::normalizeLineBreaks(file), letter);
+}
+
+void TestLetterFile::readKeepsEveryByte()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("letter.txt"));
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    writeFileBytes(path, all);
+    QCOMPARE(LetterFile::read(path), LetterFile::normalizeLineBreaks(all));
+}
+
+void TestLetterFile::readErrors()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("letter"));
+    writeFileBytes(missing + QStringLiteral(".txt"), "x");
+    QCOMPARE(errorOf([&] { LetterFile::read(missing); }), QStringLiteral("Cannot open file ") + missing);
+    QCOMPARE(errorOf([&] { LetterFile::read(dir.path()); }), QStringLiteral("Cannot open file ") + dir.path());
+}
+
+void TestLetterFile::readStopsAtCapacity()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.txt"));
+    writeFileBytes(path, QByteArray(1001, 'a'));
+    QCOMPARE(errorOf([&] { LetterFile::read(path, 1000); }), QStringLiteral("Text exceeds memo capacity"));
+    QCOMPARE(LetterFile::read(path, 1001).size(), 1001);
+
+    // A device that never ends is read only up to the capacity.
+    QCOMPARE(errorOf([] { LetterFile::read(QStringLiteral("/dev/zero"), 1 << 20); }),
+             QStringLiteral("Text exceeds memo capacity"));
+
+    // A pipe nobody writes to must not hang the open.
+    const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QCOMPARE(LetterFile::read(fifo), QByteArray());
+}
+
+void TestLetterFile::writeReplacesWholeFile_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QByteArray>("letter");
+    QTest::newRow("new file") << QByteArray() << QByteArray("Dear Sir,\r\n");
+    QTest::newRow("longer old file") << QByteArray(5000, 'x') << QByteArray("ab");
+    QTest::newRow("empty letter cuts to 0") << QByteArray("old letter") << QByteArray();
+}
+
+void TestLetterFile::writeReplacesWholeFile()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(QByteArray, letter);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("letter.txt"));
+    if (!old.isEmpty())
+        writeFileBytes(path, old);
+    LetterFile::write(path, letter);
+    QCOMPARE(readFileBytes(path), letter);
+}
+
+void TestLetterFile::writeKeepsPermissions()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("letter.txt"));
+    writeFileBytes(path, "old");
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    LetterFile::write(path, "new");
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0604));
+}
+
+void TestLetterFile::writeErrors()
+{
+    QTemporaryDir dir;
+    const QString underMissing = dir.filePath(QStringLiteral("missing/letter.txt"));
+    QCOMPARE(errorOf([&] { LetterFile::write(underMissing, "x"); }), QStringLiteral("Cannot create file ") + underMissing);
+    QVERIFY(!QFile::exists(underMissing));
+
+    const QString folder = dir.filePath(QStringLiteral("folder.txt"));
+    QVERIFY(QDir().mkdir(folder));
+    QCOMPARE(errorOf([&] { LetterFile::write(folder, "x"); }), QStringLiteral("Cannot create file ") + folder);
+    QVERIFY(QFileInfo(folder).isDir());
+}
+
+// On a full disk the old letter must survive: the write runs in a child whose file size is
+// capped, as a full disk would cap it.
+void TestLetterFile::fullDiskKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("letter.txt"));
+    const QByteArray old("the letter saved last week\r\n");
+    writeFileBytes(path, old);
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+        const QString error = errorOf([&] { LetterFile::write(path, QByteArray(100000, 'y')); });
+        ::_exit(error == QStringLiteral("Stream write error") ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(readFileBytes(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("letter.txt")});
+}
+
+void TestLetterFile::editorTextRoundTrip()
+{
+    // Japanese text, half-width kana, 0x1A and bytes the code page leaves undefined.
+    const QByteArray letter("Dear \x93\xFA\x96\x7B\r\n\xB1\xB2\x1A\x80\xA0\xFD\xFE\xFF\r\n\x85\x40\x81\n\r\nend");
+    const QString text = LetterFile::toEditorText(letter);
+    QCOMPARE(text.count(QLatin1Char('\n')), 3);
+    QVERIFY(!text.contains(QLatin1Char('\r')));
+    QCOMPARE(LetterFile::fromEditorText(text), letter);
+
+    QCOMPARE(LetterFile::toEditorText(QByteArray("ab\0cd", 5)), QStringLiteral("ab"));
+}
+
+void TestLetterFile::unencodableCharacterIsNamed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("accent") << QStringLiteral("Dear Ren\u00e9e,\nCaf\u00e9")
+                            << QStringLiteral("Shift_JIS で保存できない文字があるため、保存しませんでした (1 行目の「\u00e9」 U+00E9)");
+    QTest::newRow("emoji on line 3") << QStringLiteral("a\nb\nc \U0001F600")
+                                     << QStringLiteral("Shift_JIS で保存できない文字があるため、保存しませんでした (3 行目の「\U0001F600」 U+1F600)");
+    QTest::newRow("yen sign") << QStringLiteral("\u00a5100")
+                              << QStringLiteral("Shift_JIS で保存できない文字があるため、保存しませんでした (1 行目の「\u00a5」 U+00A5)");
+}
+
+void TestLetterFile::unencodableCharacterIsNamed()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QCOMPARE(errorOf([&] { LetterFile::fromEditorText(text); }), error);
+}
+
+QTEST_GUILESS_MAIN(TestLetterFile)
+#include "tst_letterfile.moc"
