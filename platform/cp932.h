@@ -1,0 +1,18 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Microsoft's code page 932 (Shift_JIS) without loss: bytes the code page does not define
+// decode to reserved private-use escapes, and escapes encode back to their bytes.
+namespace Cp932 {
+// Every byte sequence decodes; nothing is lost.
+QString decode(QByteArrayView bytes);
+struct Encoded {
+    QByteArray bytes;          // valid only when unencodable < 0
+    qsizetype unencodable = -1; // UTF-16 index in the text of the first character code page 932 cannot hold
+};
+Encoded encode(QStringView text);
+// The reserved private-use code point that stands for an undecodable byte, and back.
+char16_t escapeFor(uchar byte);
+bool isEscape(char16_t c);
+}
