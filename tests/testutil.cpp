@@ -25,11 +25,20 @@ ModalAnswerer &ModalAnswerer::then(Answer answer)
 
 void ModalAnswerer::poll()
 {
+    // A dialog is marked while it is open with its answer; the program's dialogs are shown
+    // again later, and a new box may take the address of an old one.
+    m_answered.removeIf([](const QPointer<QWidget> &done) {
+        if (done && done->isVisible())
+            return false;
+        if (done)
+            done->setProperty("answered", false);
+        return true;
+    });
     QWidget *modal = QApplication::activeModalWidget();
-    // A new dialog may reuse the address of the last one: mark each dialog answered instead.
     if (!modal || !modal->isVisible() || modal->property("answered").toBool() || m_answers.isEmpty())
         return;
     modal->setProperty("answered", true);
+    m_answered.append(modal);
     Seen seen{QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), QString()};
     if (auto *box = qobject_cast<QMessageBox *>(modal))
         seen.text = box->text();
@@ -60,7 +69,10 @@ ModalAnswerer::Answer chooseFile(const QString &path)
     return [path](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         QVERIFY2(dialog, "expected a file dialog");
-        dialog->selectFile(path);
+        // Typed into the name box, as a user would; selectFile() leaves a focused box alone.
+        auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY2(nameBox, "the file dialog has no name box");
+        nameBox->setText(path);
         QMetaObject::invokeMethod(dialog, "accept");
     };
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -36,6 +37,7 @@ private:
     QTimer m_timer;
     QList<Answer> m_answers;
     QList<Seen> m_seen;
+    QList<QPointer<QWidget>> m_answered;
 };
 
 // Answers for ModalAnswerer::then().

@@ -1,0 +1,549 @@
+#include "app/form1.h"
+#include "testutil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTest>
+
+namespace {
+
+const QString SaveQuestion = QStringLiteral("ファイルが変更されています。保存しますか？");
+
+void run(TForm1 &form, const char *command)
+{
+    QAction *action = form.action(QString::fromLatin1(command));
+    QVERIFY2(action, command);
+    action->trigger();
+}
+
+void typeLetter(TForm1 &form, const QString &text)
+{
+    QTest::keyClicks(form.Memo, text);
+}
+
+// Starts from an empty, unmodified letter.
+void startEmpty(TForm1 &form)
+{
+    run(form, "FileNew");
+    QCOMPARE(form.letterText(), QString());
+    QVERIFY(!form.isLetterModified());
+}
+
+}
+
+class TestDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void saveUntouchedLetterWritesCrLf();
+    void savedBytes_data();
+    void savedBytes();
+    void saveWithNameWritesAtOnce();
+    void saveAsTakesNameAsTyped();
+    void saveAsFailureKeepsLetterAndNamesPath();
+    void unencodableLetterIsNotSaved();
+    void saveQuestion_data();
+    void saveQuestion();
+    void closeCheck_data();
+    void closeCheck();
+    void exitPaths_data();
+    void exitPaths();
+    void translationPaneIsNotTheDocument();
+
+    void openNormalisesLineBreaks();
+    void openKeepsEveryByte();
+    void duplicateCodesAreWrittenAsWindowsDoes();
+    void openZeroAndNulBytes();
+    void openEmptyFileOverEmptyLetterKeepsFlag();
+    void openCancelled();
+    void openFailureChangesNothing();
+    void newClearsBothPanesAndName();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+};
+
+void TestDocument::init()
+{
+    QVERIFY(m_dir.isValid());
+    const auto entries = QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries)
+        QVERIFY(QFileInfo(path(entry)).isDir() ? QDir(path(entry)).removeRecursively() : QFile::remove(path(entry)));
+}
+
+void TestDocument::saveUntouchedLetterWritesCrLf()
+{
+    TForm1 form;
+    ModalAnswerer answer;
+    answer.then(chooseFile(path(QStringLiteral("letter.txt"))));
+    run(form, "FileSave");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().constFirst().title, QStringLiteral("Save AS"));
+    QCOMPARE(readFileBytes(path(QStringLiteral("letter.txt"))), QByteArray("\r\n"));
+    QCOMPARE(form.documentName(), path(QStringLiteral("letter.txt")));
+    QVERIFY(!form.isLetterModified());
+}
+
+void TestDocument::savedBytes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("8 characters, no line break") << "Dear Sir" << QByteArray("Dear Sir");
+    QTest::newRow("empty letter") << "" << QByteArray();
+    QTest::newRow("line breaks are CR LF") << "a\nb\n" << QByteArray("a\r\nb\r\n");
+    QTest::newRow("tab") << "a\tb" << QByteArray("a\tb");
+    QTest::newRow("Japanese") << "拝啓　ｱｲｳ～" << QByteArray("\x94\x71\x8C\x5B\x81\x40\xB1\xB2\xB3\x81\x60");
+    QTest::newRow("JIS wave dash written as Windows does") << "\u301C" << QByteArray("\x81\x60");
+}
+
+void TestDocument::savedBytes()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, bytes);
+    TForm1 form;
+    startEmpty(form);
+    form.Memo->insertPlainText(typed);
+    const QString file = path(QStringLiteral("letter.txt"));
+    writeFileBytes(file, "an older, longer letter that must be replaced");
+    ModalAnswerer answer;
+    answer.then(chooseFile(file));
+    run(form, "FileSaveAs");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(readFileBytes(file), bytes);
+}
+
+void TestDocument::saveWithNameWritesAtOnce()
+{
+    TForm1 form;
+    const QString file = path(QStringLiteral("letter.txt"));
+    ModalAnswerer answer;
+    answer.then(chooseFile(file));
+    run(form, "FileSave");
+    QVERIFY(answer.allAnswered());
+
+    // Unmodified, changed on disk meanwhile: Save still writes, and asks nothing.
+    writeFileBytes(file, "changed elsewhere");
+    run(form, "FileSave");
+    QCOMPARE(readFileBytes(file), QByteArray("\r\n"));
+
+    typeLetter(form, QStringLiteral("Hello"));
+    QVERIFY(form.isLetterModified());
+    run(form, "FileSave");
+    QCOMPARE(readFileBytes(file), QByteArray("Hello\r\n"));
+    QVERIFY(!form.isLetterModified());
+
+    // Clear the document, then Save: an empty file under the same name.
+    answer.then(press(QMessageBox::Ok));
+    run(form, "EditClear");
+    run(form, "FileSave");
+    QCOMPARE(readFileBytes(file), QByteArray());
+    QCOMPARE(answer.seen().size(), 2);
+}
+
+void TestDocument::saveAsTakesNameAsTyped()
+{
+    TForm1 form;
+    writeFileBytes(path(QStringLiteral("letter.txt")), "keep me");
+    ModalAnswerer answer;
+    answer.then(chooseFile(path(QStringLiteral("letter"))));
+    run(form, "FileSaveAs");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(readFileBytes(path(QStringLiteral("letter"))), QByteArray("\r\n"));
+    QCOMPARE(readFileBytes(path(QStringLiteral("letter.txt"))), QByteArray("keep me"));
+    QCOMPARE(form.documentName(), path(QStringLiteral("letter")));
+}
+
+void TestDocument::saveAsFailureKeepsLetterAndNamesPath()
+{
+    TForm1 form;
+    typeLetter(form, QStringLiteral("x"));
+    const QString folder = path(QStringLiteral("folder.txt"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString underMissing = path(QStringLiteral("missing/letter.txt"));
+    ModalAnswerer answer;
+    answer.then(chooseFile(underMissing)).then(press(QMessageBox::Ok));
+    run(form, "FileSaveAs");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen()[1].text, QStringLiteral("Cannot create file %1.").arg(underMissing));
+    QCOMPARE(answer.seen()[1].title, QStringLiteral("Corvana"));
+    QCOMPARE(form.documentName(), underMissing);
+    QVERIFY(form.isLetterModified());
+    QCOMPARE(form.letterText(), QStringLiteral("x\n"));
+
+    // Save then writes under that name again, and fails the same way.
+    answer.then(press(QMessageBox::Ok));
+    run(form, "FileSave");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen()[2].text, QStringLiteral("Cannot create file %1.").arg(underMissing));
+}
+
+void TestDocument::unencodableLetterIsNotSaved()
+{
+    TForm1 form;
+    const QString file = path(QStringLiteral("letter.txt"));
+    writeFileBytes(file, "old");
+    ModalAnswerer answer;
+    answer.then(chooseFile(file));
+    run(form, "FileSaveAs");
+    writeFileBytes(file, "old");
+
+    form.Memo->selectAll();
+    form.Memo->insertPlainText(QStringLiteral("Dear Ren\u00e9e,\nSee you at the caf\u00e9."));
+    answer.then(press(QMessageBox::Ok));
+    run(form, "FileSave");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().constLast().text,
+             QStringLiteral("Shift_JIS で保存できない文字があるため、保存しませんでした (1 行目の「\u00e9」 U+00E9)"));
+    QCOMPARE(readFileBytes(file), QByteArray("old"));
+    QVERIFY(form.isLetterModified());
+    QCOMPARE(form.letterText(), QStringLiteral("Dear Ren\u00e9e,\nSee you at the caf\u00e9."));
+}
+
+// The save question as New asks it: what the answer leaves behind.
+void TestDocument::saveQuestion_data()
+{
+    QTest::addColumn<QString>("answers");   // y n c esc ok(save dialog) x(cancel save dialog) fail
+    QTest::addColumn<bool>("newRan");
+    QTest::addColumn<QByteArray>("saved");  // what the file holds afterwards; "-" none
+    QTest::addColumn<bool>("errorShown");
+    QTest::newRow("No") << "n" << true << QByteArray("-") << false;
+    QTest::newRow("Cancel") << "c" << false << QByteArray("-") << false;
+    QTest::newRow("Esc") << "esc" << false << QByteArray("-") << false;
+    QTest::newRow("Yes, saved") << "y ok" << true << QByteArray("draft\r\n") << false;
+    QTest::newRow("Yes, save dialog cancelled") << "y x" << false << QByteArray("-") << false;
+    QTest::newRow("Yes, save failed") << "y fail" << false << QByteArray("-") << true;
+}
+
+void TestDocument::saveQuestion()
+{
+    QFETCH(QString, answers);
+    QFETCH(bool, newRan);
+    QFETCH(QByteArray, saved);
+    QFETCH(bool, errorShown);
+    TForm1 form;
+    typeLetter(form, QStringLiteral("draft"));
+    const QString file = path(QStringLiteral("draft.txt"));
+    ModalAnswerer answer;
+    for (const QString &step : answers.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("y"))
+            answer.then(press(QMessageBox::Yes));
+        else if (step == QLatin1String("n"))
+            answer.then(press(QMessageBox::No));
+        else if (step == QLatin1String("c"))
+            answer.then(press(QMessageBox::Cancel));
+        else if (step == QLatin1String("esc"))
+            answer.then(closeBox());
+        else if (step == QLatin1String("ok"))
+            answer.then(chooseFile(file));
+        else if (step == QLatin1String("x"))
+            answer.then(cancelDialog());
+        else if (step == QLatin1String("fail"))
+            answer.then(chooseFile(path(QStringLiteral("missing/draft.txt")))).then(press(QMessageBox::Ok));
+    }
+    run(form, "FileNew");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().constFirst().text, SaveQuestion);
+    QCOMPARE(answer.seen().constFirst().title, QStringLiteral("ファイルの保存"));
+    QCOMPARE(form.letterText(), newRan ? QString() : QStringLiteral("draft\n"));
+    QCOMPARE(QFile::exists(file) ? readFileBytes(file) : QByteArray("-"), saved);
+    QCOMPARE(answer.seen().constLast().className == QLatin1String("QMessageBox")
+                 && answer.seen().constLast().text.startsWith(QLatin1String("Cannot create file")),
+             errorShown);
+    if (!newRan)
+        QVERIFY(form.isLetterModified());
+    form.Memo->document()->setModified(false);
+}
+
+void TestDocument::closeCheck_data()
+{
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("boxes");   // message boxes shown, questions and errors
+    QTest::newRow("No closes without saving") << "n" << true << 1;
+    QTest::newRow("Cancel keeps it open") << "c" << false << 1;
+    QTest::newRow("Yes, saved, closes") << "y ok" << true << 1;
+    QTest::newRow("Yes, save dialog cancelled, stays open") << "y x" << false << 1;
+    QTest::newRow("Yes, save failed, stays open and says why") << "y fail" << false << 2;
+}
+
+void TestDocument::closeCheck()
+{
+    QFETCH(QString, answers);
+    QFETCH(bool, closed);
+    QFETCH(int, boxes);
+    TForm1 form;
+    form.show();
+    typeLetter(form, QStringLiteral("draft"));
+    ModalAnswerer answer;
+    for (const QString &step : answers.split(QLatin1Char(' '))) {
+        if (step == QLatin1String("y"))
+            answer.then(press(QMessageBox::Yes));
+        else if (step == QLatin1String("n"))
+            answer.then(press(QMessageBox::No));
+        else if (step == QLatin1String("c"))
+            answer.then(press(QMessageBox::Cancel));
+        else if (step == QLatin1String("ok"))
+            answer.then(chooseFile(path(QStringLiteral("draft.txt"))));
+        else if (step == QLatin1String("x"))
+            answer.then(cancelDialog());
+        else if (step == QLatin1String("fail"))
+            answer.then(chooseFile(path(QStringLiteral("missing/draft.txt")))).then(press(QMessageBox::Ok));
+    }
+    QCOMPARE(form.close(), closed);
+    QVERIFY(answer.allAnswered());
+    int shown = 0;
+    for (const auto &seen : answer.seen())
+        shown += seen.className == QLatin1String("QMessageBox");
+    QCOMPARE(shown, boxes);
+    if (closed)
+        return;
+    QVERIFY(form.isVisible());
+    QVERIFY(form.isLetterModified());
+    // The next attempt asks again.
+    answer.then(press(QMessageBox::No));
+    QVERIFY(form.close());
+    QVERIFY(answer.allAnswered());
+}
+
+void TestDocument::exitPaths_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("unmodified: no question") << false << "" << true << 0;
+    QTest::newRow("No, then No again") << true << "n n" << true << 2;
+    QTest::newRow("No, then Cancel") << true << "n c" << false << 2;
+    QTest::newRow("Yes and saved: one question") << true << "y ok" << true << 1;
+    QTest::newRow("Yes and save fails: error, no second question") << true << "y fail" << false << 1;
+    QTest::newRow("Cancel") << true << "c" << false << 1;
+}
+
+void TestDocument::exitPaths()
+{
+    QFETCH(bool, modified);
+    QFETCH(QString, answers);
+    QFETCH(bool, closed);
+    QFETCH(int, questions);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (modified)
+        typeLetter(form, QStringLiteral("draft"));
+    ModalAnswerer answer;
+    for (const QString &step : answers.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("y"))
+            answer.then(press(QMessageBox::Yes));
+        else if (step == QLatin1String("n"))
+            answer.then(press(QMessageBox::No));
+        else if (step == QLatin1String("c"))
+            answer.then(press(QMessageBox::Cancel));
+        else if (step == QLatin1String("ok"))
+            answer.then(chooseFile(path(QStringLiteral("draft.txt"))));
+        else if (step == QLatin1String("fail"))
+            answer.then(chooseFile(path(QStringLiteral("missing/draft.txt")))).then(press(QMessageBox::Ok));
+    }
+    QTest::mouseClick(form.toolButton(QStringLiteral("FileExitBtn")), Qt::LeftButton);
+    QVERIFY(answer.allAnswered());
+    int asked = 0;
+    for (const auto &seen : answer.seen())
+        asked += seen.text == SaveQuestion;
+    QCOMPARE(asked, questions);
+    QCOMPARE(form.isVisible(), !closed);
+    form.Memo->document()->setModified(false);
+}
+
+void TestDocument::translationPaneIsNotTheDocument()
+{
+    TForm1 form;
+    QTest::keyClicks(form.MemoJap, QStringLiteral("note"));
+    QVERIFY(!form.isLetterModified());
+    ModalAnswerer answer;
+    run(form, "FileNew");
+    QVERIFY(answer.seen().isEmpty());
+}
+
+void TestDocument::openNormalisesLineBreaks()
+{
+    TForm1 form;
+    const QString file = path(QStringLiteral("unix.txt"));
+    writeFileBytes(file, "Dear Sir,\nline two\rline three\r\n");
+    ModalAnswerer answer;
+    answer.then(chooseFile(file));
+    run(form, "FileOpen");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(form.letterText(), QStringLiteral("Dear Sir,\nline two\nline three\n"));
+    QVERIFY(!form.isLetterModified());
+    QCOMPARE(form.documentName(), file);
+    QCOMPARE(form.lastOpenedName(), file);
+    QVERIFY(form.MemoJap->toPlainText().isEmpty());
+
+    // Undo has nothing to take back after Open.
+    run(form, "EditUndo");
+    QCOMPARE(form.letterText(), QStringLiteral("Dear Sir,\nline two\nline three\n"));
+
+    run(form, "FileSave");
+    QCOMPARE(readFileBytes(file), QByteArray("Dear Sir,\r\nline two\r\nline three\r\n"));
+    QCOMPARE(answer.seen().size(), 1);
+}
+
+// A file with CR LF line breaks comes back byte for byte, whatever else it holds.
+void TestDocument::openKeepsEveryByte()
+{
+    QByteArray bytes("Dear \x93\xFA\x96\x7B\x81\x40\xB1\r\n");
+    for (int b = 1; b < 256; ++b) {
+        const bool single = b < 0x81 || (b >= 0xA0 && b <= 0xDF) || b >= 0xFD;
+        if (single && b != '\r' && b != '\n')
+            bytes.append(char(b));
+    }
+    bytes.append("\r\n\x81\n\x82\r\xFF\xF0\x40\xFA\x40\x81\x60\r\n");
+    const QString file = path(QStringLiteral("all.txt"));
+    writeFileBytes(file, bytes);
+    TForm1 form;
+    ModalAnswerer answer;
+    answer.then(chooseFile(file));
+    run(form, "FileOpen");
+    const QString copy = path(QStringLiteral("copy.txt"));
+    answer.then(chooseFile(copy));
+    run(form, "FileSaveAs");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(readFileBytes(copy), bytes);
+}
+
+// Codes that name a character twice are written back in the form Windows writes.
+void TestDocument::duplicateCodesAreWrittenAsWindowsDoes()
+{
+    const QString file = path(QStringLiteral("nec.txt"));
+    writeFileBytes(file, "\xED\x40\x87\x90\xFA\x4A\xEE\xEF");
+    TForm1 form;
+    ModalAnswerer answer;
+    answer.then(chooseFile(file));
+    run(form, "FileOpen");
+    QCOMPARE(form.letterText(), QStringLiteral("\u7E8A\u2252\u2160\u2170"));
+    run(form, "FileSave");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(readFileBytes(file), QByteArray("\xFA\x5C\x81\xE0\x87\x54\xFA\x40"));
+}
+
+void TestDocument::openZeroAndNulBytes()
+{
+    const QString file = path(QStringLiteral("ctrl.txt"));
+    writeFileBytes(file, QByteArray("a\x1A" "b\r\nc\0d\r\ne", 10));
+    TForm1 form;
+    ModalAnswerer answer;
+    answer.then(chooseFile(file));
+    run(form, "FileOpen");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(form.letterText(), QStringLiteral("a\x1A" "b\nc"));
+}
+
+void TestDocument::openEmptyFileOverEmptyLetterKeepsFlag()
+{
+    TForm1 form;
+    startEmpty(form);
+    typeLetter(form, QStringLiteral("x"));
+    QTest::keyClick(form.Memo, Qt::Key_Backspace);
+    QCOMPARE(form.letterText(), QString());
+    QVERIFY(form.isLetterModified());
+
+    const QString file = path(QStringLiteral("empty.txt"));
+    writeFileBytes(file, QByteArray());
+    ModalAnswerer answer;
+    answer.then(press(QMessageBox::No)).then(chooseFile(file));
+    run(form, "FileOpen");
+    QVERIFY(answer.allAnswered());
+    QVERIFY(form.isLetterModified());
+    QCOMPARE(form.documentName(), file);
+    form.Memo->document()->setModified(false);
+}
+
+void TestDocument::openCancelled()
+{
+    TForm1 form;
+    const QString file = path(QStringLiteral("first.txt"));
+    writeFileBytes(file, "first");
+    ModalAnswerer answer;
+    answer.then(chooseFile(file));
+    run(form, "FileOpen");
+    typeLetter(form, QStringLiteral("more "));
+    form.MemoJap->setPlainText(QStringLiteral("pane"));
+
+    answer.then(press(QMessageBox::No)).then(cancelDialog());
+    run(form, "FileOpen");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(form.letterText(), QStringLiteral("more first"));
+    QVERIFY(form.isLetterModified());
+    QCOMPARE(form.MemoJap->toPlainText(), QStringLiteral("pane"));
+    QCOMPARE(form.documentName(), file);
+    QVERIFY(form.lastOpenedName().isEmpty());
+    form.Memo->document()->setModified(false);
+}
+
+// A failed Open leaves the letter, its flag, the pane and the document name as they were. The
+// name typed is "letter" while only letter.txt exists.
+void TestDocument::openFailureChangesNothing()
+{
+    TForm1 form;
+    const QString saved = path(QStringLiteral("saved.txt"));
+    ModalAnswerer answer;
+    answer.then(chooseFile(saved));
+    run(form, "FileSaveAs");
+    typeLetter(form, QStringLiteral("unsaved "));
+    form.MemoJap->setPlainText(QStringLiteral("pane"));
+    writeFileBytes(path(QStringLiteral("letter.txt")), "exists with extension only");
+
+    const QString target = path(QStringLiteral("letter"));
+    answer.then(press(QMessageBox::No)).then(chooseFile(target)).then(press(QMessageBox::Ok));
+    run(form, "FileOpen");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().constLast().text, QStringLiteral("Cannot open file %1.").arg(target));
+    QCOMPARE(form.letterText(), QStringLiteral("unsaved \n"));
+    QVERIFY(form.isLetterModified());
+    QCOMPARE(form.MemoJap->toPlainText(), QStringLiteral("pane"));
+    QCOMPARE(form.documentName(), saved);
+    QCOMPARE(form.lastOpenedName(), target);
+
+    // Ctrl+S still writes the letter, not an empty one, to the saved file.
+    run(form, "FileSave");
+    QCOMPARE(readFileBytes(saved), QByteArray("unsaved \r\n"));
+}
+
+void TestDocument::newClearsBothPanesAndName()
+{
+    TForm1 form;
+    const QString file = path(QStringLiteral("n.txt"));
+    ModalAnswerer answer;
+    answer.then(chooseFile(file));
+    run(form, "FileSaveAs");
+    run(form, "FileNew");
+    QCOMPARE(answer.seen().size(), 1);
+    QCOMPARE(form.letterText(), QString());
+    QVERIFY(form.MemoJap->toPlainText().isEmpty());
+    QVERIFY(form.documentName().isEmpty());
+    QVERIFY(!form.isLetterModified());
+
+    // An empty but modified letter answered No stays modified, so the next New asks again.
+    typeLetter(form, QStringLiteral("x"));
+    QTest::keyClick(form.Memo, Qt::Key_Backspace);
+    answer.then(press(QMessageBox::No));
+    run(form, "FileNew");
+    QVERIFY(form.isLetterModified());
+    answer.then(press(QMessageBox::No));
+    run(form, "FileNew");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().size(), 3);
+    form.Memo->document()->setModified(false);
+}
+
+QTEST_MAIN(TestDocument)
+#include "tst_document.moc"
