@@ -1,0 +1,194 @@
+#include "app/form1.h"
+#include "testutil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString ClearQuestion = QStringLiteral("文書をクリアします。よろしいですか？");
+
+// The letter "Dear Sir" with "Sir" selected, unmodified, focus in the letter.
+void prepare(TForm1 &form)
+{
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Memo->setPlainText(QStringLiteral("Dear Sir"));
+    form.Memo->document()->setModified(false);
+    QTextCursor cursor = form.Memo->textCursor();
+    cursor.setPosition(5);
+    cursor.setPosition(8, QTextCursor::KeepAnchor);
+    form.Memo->setTextCursor(cursor);
+    form.MemoJap->setPlainText(QStringLiteral("pane"));
+    form.MemoJap->selectAll();
+}
+
+QWidget *focusTarget(TForm1 &form, const QString &name)
+{
+    return name == QLatin1String("MemoJap") ? static_cast<QWidget *>(form.MemoJap)
+                                            : static_cast<QWidget *>(form.ListBoxEng);
+}
+
+}
+
+class TestEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandsActOnTheLetter_data();
+    void commandsActOnTheLetter();
+    void cutAllThenUndoBringsLetterBack();
+    void clearTheDocument_data();
+    void clearTheDocument();
+    void clearThenUndoDoesNothing();
+    void copyAllLeavesAllSelected();
+};
+
+// Whichever control has the focus and whichever way the command comes, it works on the letter.
+void TestEdit::commandsActOnTheLetter_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("command");   // a toolbar button or a menu item
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<bool>("modified");
+    for (const char *focus : {"MemoJap", "ListBoxEng"}) {
+        const QByteArray f(focus);
+        QTest::newRow(f + " cut button") << focus << "EditCutBtn" << "Dear " << "Sir" << true;
+        QTest::newRow(f + " copy button") << focus << "EditCopyBtn" << "Dear Sir" << "Sir" << false;
+        QTest::newRow(f + " paste button") << focus << "EditPasteBtn" << "Dear Madam" << "Madam" << true;
+        QTest::newRow(f + " cut all button") << focus << "AllCutBtn" << "" << "Dear Sir" << true;
+        QTest::newRow(f + " copy all button") << focus << "AllCopyBtn" << "Dear Sir" << "Dear Sir" << false;
+        QTest::newRow(f + " select all item") << focus << "EditSelectAll" << "Dear Sir" << "Madam" << false;
+        QTest::newRow(f + " paste item") << focus << "EditPaste" << "Dear Madam" << "Madam" << true;
+    }
+}
+
+void TestEdit::commandsActOnTheLetter()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, command);
+    QFETCH(QString, letter);
+    QFETCH(QString, clipboard);
+    QFETCH(bool, modified);
+    TForm1 form;
+    prepare(form);
+    QApplication::clipboard()->setText(QStringLiteral("Madam"));
+    QWidget *focused = focusTarget(form, focus);
+    focused->setFocus();
+
+    if (QToolButton *button = form.toolButton(command))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        form.action(command)->trigger();
+
+    QCOMPARE(form.letterText(), letter);
+    QCOMPARE(QApplication::clipboard()->text(), clipboard);
+    QCOMPARE(form.isLetterModified(), modified);
+    QCOMPARE(form.MemoJap->toPlainText(), QStringLiteral("pane"));
+    QCOMPARE(QApplication::focusWidget(), focused);
+    form.Memo->document()->setModified(false);
+}
+
+void TestEdit::cutAllThenUndoBringsLetterBack()
+{
+    TForm1 form;
+    prepare(form);
+    QTest::keyClick(form.Memo, Qt::Key_F1, Qt::ControlModifier);
+    QCOMPARE(form.letterText(), QString());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Dear Sir"));
+    QVERIFY(form.isLetterModified());
+
+    // After cut all, New asks the save question.
+    ModalAnswerer answer;
+    answer.then(press(QMessageBox::Cancel));
+    form.action(QStringLiteral("FileNew"))->trigger();
+    QVERIFY(answer.allAnswered());
+
+    QTest::keyClick(form.Memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form.letterText(), QStringLiteral("Dear Sir"));
+    form.Memo->document()->setModified(false);
+}
+
+void TestEdit::clearTheDocument_data()
+{
+    QTest::addColumn<bool>("emptyLetter");
+    QTest::addColumn<QMessageBox::StandardButton>("button");
+    QTest::newRow("OK") << false << QMessageBox::Ok;
+    QTest::newRow("Cancel") << false << QMessageBox::Cancel;
+    QTest::newRow("OK on an empty, modified letter") << true << QMessageBox::Ok;
+}
+
+void TestEdit::clearTheDocument()
+{
+    QFETCH(bool, emptyLetter);
+    QFETCH(QMessageBox::StandardButton, button);
+    TForm1 form;
+    prepare(form);
+    if (emptyLetter) {
+        form.Memo->selectAll();
+        QTest::keyClick(form.Memo, Qt::Key_Delete);
+    } else {
+        QTest::keyClicks(form.Memo, QStringLiteral("Madam"));
+        form.Memo->moveCursor(QTextCursor::Start);
+        form.Memo->moveCursor(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    }
+    QVERIFY(form.isLetterModified());
+    const QString before = form.letterText();
+    const QString selected = form.Memo->textCursor().selectedText();
+
+    ModalAnswerer answer;
+    answer.then(press(button));
+    QTest::keyClick(form.MemoJap, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().constFirst().text, ClearQuestion);
+    QCOMPARE(answer.seen().constFirst().title, QStringLiteral("文書のクリア"));
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.MemoJap->toPlainText(), QStringLiteral("pane"));
+
+    if (button == QMessageBox::Cancel) {
+        QCOMPARE(form.letterText(), before);
+        QCOMPARE(form.Memo->textCursor().selectedText(), selected);
+        QVERIFY(form.isLetterModified());
+        form.Memo->document()->setModified(false);
+        return;
+    }
+    QCOMPARE(form.letterText(), QString());
+    QVERIFY(!form.isLetterModified());
+    // Nothing to save now: New asks nothing.
+    form.action(QStringLiteral("FileNew"))->trigger();
+    QCOMPARE(answer.seen().size(), 1);
+}
+
+void TestEdit::clearThenUndoDoesNothing()
+{
+    TForm1 form;
+    prepare(form);
+    QTest::keyClicks(form.Memo, QStringLiteral("Madam"));
+    ModalAnswerer answer;
+    answer.then(press(QMessageBox::Ok));
+    form.action(QStringLiteral("EditClear"))->trigger();
+    QVERIFY(answer.allAnswered());
+    form.action(QStringLiteral("EditUndo"))->trigger();
+    QCOMPARE(form.letterText(), QString());
+    QVERIFY(!form.isLetterModified());
+}
+
+void TestEdit::copyAllLeavesAllSelected()
+{
+    TForm1 form;
+    prepare(form);
+    QTest::keyClick(form.Memo, Qt::Key_F2, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Dear Sir"));
+    QCOMPARE(form.Memo->textCursor().selectedText(), QStringLiteral("Dear Sir"));
+    QVERIFY(!form.isLetterModified());
+}
+
+QTEST_MAIN(TestEdit)
+#include "tst_edit.moc"
