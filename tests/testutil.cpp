@@ -8,8 +8,16 @@
 #include <QPushButton>
 #include <QTest>
 
+bool ModalAnswerer::HideWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide)
+        answered->removeAll(qobject_cast<QWidget *>(watched));
+    return false;
+}
+
 ModalAnswerer::ModalAnswerer()
 {
+    m_hideWatch.answered = &m_answered;
     m_timer.setInterval(10);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
     m_timer.start();
@@ -25,20 +33,14 @@ ModalAnswerer &ModalAnswerer::then(Answer answer)
 
 void ModalAnswerer::poll()
 {
-    // A dialog is marked while it is open with its answer; the program's dialogs are shown
-    // again later, and a new box may take the address of an old one.
-    m_answered.removeIf([](const QPointer<QWidget> &done) {
-        if (done && done->isVisible())
-            return false;
-        if (done)
-            done->setProperty("answered", false);
-        return true;
-    });
+    // A dialog counts as answered until it hides: the program shows its own dialogs again
+    // later, and a new box may take the address of an old one.
+    m_answered.removeIf([](const QPointer<QWidget> &done) { return !done || !done->isVisible(); });
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || modal->property("answered").toBool() || m_answers.isEmpty())
+    if (!modal || !modal->isVisible() || m_answered.contains(modal) || m_answers.isEmpty())
         return;
-    modal->setProperty("answered", true);
     m_answered.append(modal);
+    modal->installEventFilter(&m_hideWatch);
     Seen seen{QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), QString()};
     if (auto *box = qobject_cast<QMessageBox *>(modal))
         seen.text = box->text();

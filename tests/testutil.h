@@ -38,6 +38,10 @@ private:
     QList<Answer> m_answers;
     QList<Seen> m_seen;
     QList<QPointer<QWidget>> m_answered;
+    struct HideWatch : QObject {
+        bool eventFilter(QObject *watched, QEvent *event) override;
+        QList<QPointer<QWidget>> *answered = nullptr;
+    } m_hideWatch;
 };
 
 // Answers for ModalAnswerer::then().
