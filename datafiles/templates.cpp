@@ -1,0 +1,47 @@
+#include "datafiles/templates.h"
+
+#include "app/form1.h"
+#include "datafiles/choosefile.h"
+#include "datafiles/linepairs.h"
+#include "platform/appdirs.h"
+#include "platform/cp932.h"
+
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+std::array<jetemplate, TemplateLines> Templates;
+
+namespace {
+
+QString paneText(QByteArray jetemplate::*line)
+{
+    QString text;
+    for (const jetemplate &entry : Templates)
+        text += Cp932::decode(entry.*line) + QLatin1Char('\n');
+    return text;
+}
+
+// Setting the whole text leaves nothing to undo: a template load cannot be taken back.
+void showFromTop(QPlainTextEdit *pane, const QString &text)
+{
+    pane->setPlainText(text);
+    pane->moveCursor(QTextCursor::Start);
+    pane->ensureCursorVisible();
+}
+
+}
+
+void TForm1::ButtonTempLoadClick(QObject *)
+{
+    if (AskToSave() == SaveAnswer::Stop)
+        return;
+    const QString path = ChooseLinePairFile(OpenDialogtemp, AppDirs::templatesDir());
+    if (path.isEmpty())
+        return;
+    ReadLinePairs(path, Templates, &jetemplate::EngLine, &jetemplate::JapLine);
+    showFromTop(MemoJap, paneText(&jetemplate::JapLine));
+    showFromTop(Memo, paneText(&jetemplate::EngLine));
+    // The letter now differs from any file: New, Open, Exit and the next load ask first.
+    Memo->document()->setModified(true);
+}

@@ -1,0 +1,618 @@
+#include "app/form1.h"
+#include "datafiles/phrases.h"
+#include "datafiles/templates.h"
+#include "platform/appdirs.h"
+#include "platform/cp932.h"
+#include "testutil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray sjis(const QString &text)
+{
+    return Cp932::encode(text).bytes;
+}
+
+QByteArray crlfLines(const QByteArrayList &lines)
+{
+    QByteArray bytes;
+    for (const QByteArray &line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+// Letter line k is "Line k", its translation "訳k".
+QByteArray templateBytes(int pairs)
+{
+    QByteArrayList lines;
+    for (int k = 1; k <= pairs; ++k)
+        lines << "Line " + QByteArray::number(k) << sjis(QStringLiteral("訳%1").arg(k));
+    return crlfLines(lines);
+}
+
+QString paneLines(const QString &prefix, int filled)
+{
+    QString text;
+    for (int k = 1; k <= TemplateLines; ++k)
+        text += (k <= filled ? prefix + QString::number(k) : QString()) + QLatin1Char('\n');
+    return text;
+}
+
+// Heading k is "見出しk", its phrase "Phrase k".
+QByteArray dictionaryBytes(int pairs)
+{
+    QByteArrayList lines;
+    for (int k = 1; k <= pairs; ++k)
+        lines << sjis(QStringLiteral("見出し%1").arg(k)) << "Phrase " + QByteArray::number(k);
+    return crlfLines(lines);
+}
+
+QStringList listItems(const QListWidget *list)
+{
+    QStringList items;
+    for (int row = 0; row < list->count(); ++row)
+        items << list->item(row)->text();
+    return items;
+}
+
+QPoint itemCentre(QListWidget *list, int row)
+{
+    list->scrollToItem(list->item(row));
+    return list->visualItemRect(list->item(row)).center();
+}
+
+void clickItem(QListWidget *list, int row)
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, itemCentre(list, row));
+}
+
+void doubleClickItem(QListWidget *list, int row)
+{
+    const QPoint at = itemCentre(list, row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void selectInLetter(QPlainTextEdit *memo, const QString &text)
+{
+    const int at = memo->toPlainText().indexOf(text);
+    QVERIFY(at >= 0);
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(at);
+    cursor.setPosition(at + text.size(), QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+}
+
+// The caret at the very start, nothing selected, the first line at the top.
+void verifyShownFromTop(const QPlainTextEdit *pane)
+{
+    QCOMPARE(pane->textCursor().position(), 0);
+    QVERIFY(!pane->textCursor().hasSelection());
+    QCOMPARE(pane->verticalScrollBar()->value(), 0);
+}
+
+// Records where a file dialog opened and the name it showed, then answers it.
+ModalAnswerer::Answer noteDialog(QString *folder, QStringList *preset, ModalAnswerer::Answer answer)
+{
+    return [folder, preset, answer](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(dialog, "expected a file dialog");
+        *folder = dialog->directory().absolutePath();
+        *preset = dialog->selectedFiles();
+        answer(modal);
+    };
+}
+
+QStringList seenClasses(const ModalAnswerer &answer)
+{
+    QStringList classes;
+    for (const ModalAnswerer::Seen &seen : answer.seen())
+        classes << seen.className;
+    return classes;
+}
+
+}
+
+class TestTemplatesDictionary : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void templateLoad_data();
+    void templateLoad();
+    void saveQuestionComesFirst_data();
+    void saveQuestionComesFirst();
+    void notAnExistingFile_data();
+    void notAnExistingFile();
+    void failedLoadChangesNothing_data();
+    void failedLoadChangesNothing();
+    void dialogsOpenWhereFilesShipAndKeepTheirNames();
+
+    void dictionaryLoad();
+    void secondDictionaryKeepsTheLabel();
+    void selectionShowsThePhrase();
+    void doubleClickInsertsAsOneUndoStep();
+    void doubleClickFirstAndLastItems();
+    void phraseShownExactly();
+
+    void shippedTemplateLoads_data();
+    void shippedTemplateLoads();
+    void shippedDictionaryLoads();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    void loadTemplate(const QString &file);
+    void loadDictionary(const QString &file);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestTemplatesDictionary::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    writeFileBytes(path(QStringLiteral("letter.etemp")), templateBytes(TemplateLines));
+    writeFileBytes(path(QStringLiteral("phrases.edic")), dictionaryBytes(PhraseEntries));
+}
+
+void TestTemplatesDictionary::init()
+{
+    m_form = std::make_unique<TForm1>();
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+}
+
+void TestTemplatesDictionary::cleanup()
+{
+    m_form->Memo->document()->setModified(false);
+    m_form.reset();
+}
+
+void TestTemplatesDictionary::loadTemplate(const QString &file)
+{
+    ModalAnswerer answer;
+    answer.then(chooseFile(file));
+    QTest::mouseClick(m_form->ButtonTempLoad, Qt::LeftButton);
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(seenClasses(answer), QStringList{QStringLiteral("QFileDialog")});
+}
+
+void TestTemplatesDictionary::loadDictionary(const QString &file)
+{
+    ModalAnswerer answer;
+    answer.then(chooseFile(file));
+    QTest::mouseClick(m_form->ButtonLoadDic, Qt::LeftButton);
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(seenClasses(answer), QStringList{QStringLiteral("QFileDialog")});
+}
+
+void TestTemplatesDictionary::templateLoad_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<QString>("translation");
+
+    QTest::newRow("20 pairs") << templateBytes(20) << paneLines("Line ", 20) << paneLines("訳", 20);
+    QTest::newRow("empty file") << QByteArray() << QString(20, QLatin1Char('\n')) << QString(20, QLatin1Char('\n'));
+    QTest::newRow("3 pairs") << templateBytes(3) << paneLines("Line ", 3) << paneLines("訳", 3);
+    QTest::newRow("25 pairs") << templateBytes(25) << paneLines("Line ", 20) << paneLines("訳", 20);
+    QTest::newRow("empty letter line, empty translation line")
+        << crlfLines({"", sjis(QStringLiteral("拝啓")), "Sincerely,", ""})
+        << QStringLiteral("\nSincerely,") + QString(19, QLatin1Char('\n'))
+        << QStringLiteral("拝啓\n") + QString(19, QLatin1Char('\n'));
+}
+
+// The letter line goes to the letter, the translation below it, line for line; the letter then
+// counts as modified and the load cannot be undone.
+void TestTemplatesDictionary::templateLoad()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, letter);
+    QFETCH(QString, translation);
+    const QString file = path(QStringLiteral("case.etemp"));
+    writeFileBytes(file, bytes);
+
+    loadTemplate(file);
+    QCOMPARE(m_form->letterText(), letter);
+    QCOMPARE(m_form->MemoJap->toPlainText(), translation);
+    verifyShownFromTop(m_form->Memo);
+    verifyShownFromTop(m_form->MemoJap);
+    QVERIFY(m_form->isLetterModified());
+    QVERIFY(m_form->documentName().isEmpty());
+    QCOMPARE(sjis(QString(letter).section(QLatin1Char('\n'), 0, 0)), Templates[0].EngLine);
+    QCOMPARE(sjis(QString(translation).section(QLatin1Char('\n'), 0, 0)), Templates[0].JapLine);
+
+    m_form->action(QStringLiteral("EditUndo"))->trigger();
+    QCOMPARE(m_form->letterText(), letter);
+}
+
+void TestTemplatesDictionary::saveQuestionComesFirst_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("loads");
+
+    const QString box = QStringLiteral("QMessageBox");
+    const QString dialog = QStringLiteral("QFileDialog");
+    QTest::newRow("Cancel") << QStringList{"Cancel"} << QStringList{box} << false;
+    QTest::newRow("Esc") << QStringList{"Esc"} << QStringList{box} << false;
+    QTest::newRow("Yes, save dialog cancelled") << QStringList{"Yes", "cancel"} << QStringList{box, dialog} << false;
+    QTest::newRow("No, template dialog cancelled") << QStringList{"No", "cancel"} << QStringList{box, dialog} << false;
+    QTest::newRow("No, template chosen") << QStringList{"No", "template"} << QStringList{box, dialog} << true;
+    QTest::newRow("Yes, saved, template chosen")
+        << QStringList{"Yes", "save", "template"} << QStringList{box, dialog, dialog} << true;
+}
+
+void TestTemplatesDictionary::saveQuestionComesFirst()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, loads);
+    const QString saved = path(QStringLiteral("saved.txt"));
+    QFile::remove(saved);
+    QTest::keyClicks(m_form->Memo, QStringLiteral("Hello"));
+    QVERIFY(m_form->isLetterModified());
+    const QString translation = m_form->MemoJap->toPlainText();
+
+    ModalAnswerer answer;
+    for (const QString &step : answers) {
+        if (step == QLatin1String("Cancel"))
+            answer.then(press(QMessageBox::Cancel));
+        else if (step == QLatin1String("Esc"))
+            answer.then(closeBox());
+        else if (step == QLatin1String("Yes"))
+            answer.then(press(QMessageBox::Yes));
+        else if (step == QLatin1String("No"))
+            answer.then(press(QMessageBox::No));
+        else if (step == QLatin1String("cancel"))
+            answer.then(cancelDialog());
+        else if (step == QLatin1String("save"))
+            answer.then(chooseFile(saved));
+        else
+            answer.then(chooseFile(path(QStringLiteral("letter.etemp"))));
+    }
+    m_form->action(QStringLiteral("TempLoad"))->trigger();
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(seenClasses(answer), shown);
+
+    QCOMPARE(m_form->letterText(), loads ? paneLines("Line ", 20) : QStringLiteral("Hello\n"));
+    QCOMPARE(m_form->MemoJap->toPlainText(), loads ? paneLines("訳", 20) : translation);
+    QVERIFY(m_form->isLetterModified());
+    if (answers.contains(QStringLiteral("save"))) {
+        QCOMPARE(readFileBytes(saved), QByteArray("Hello\r\n"));
+        QCOMPARE(m_form->documentName(), saved);
+    }
+}
+
+void TestTemplatesDictionary::notAnExistingFile_data()
+{
+    QTest::addColumn<bool>("dictionary");
+    QTest::addColumn<QString>("name");
+
+    const QString fifo = path(QStringLiteral("pipe.etemp"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0 || errno == EEXIST);
+    QTest::newRow("template typed without extension") << false << path(QStringLiteral("letter"));
+    QTest::newRow("template from a pipe") << false << fifo;
+    QTest::newRow("dictionary typed without extension") << true << path(QStringLiteral("phrases"));
+    QTest::newRow("dictionary from a pipe") << true << fifo;
+}
+
+// Dropped without a word: the dialog is the only window shown and nothing changes.
+void TestTemplatesDictionary::notAnExistingFile()
+{
+    QFETCH(bool, dictionary);
+    QFETCH(QString, name);
+    loadDictionary(path(QStringLiteral("phrases.edic")));
+    clickItem(m_form->ListBoxEng, 2);
+    const QString letter = m_form->letterText();
+    const QString translation = m_form->MemoJap->toPlainText();
+    const QString label = m_form->LabelJphrase->text();
+
+    ModalAnswerer answer;
+    answer.then(chooseFile(name));
+    QTest::mouseClick(dictionary ? m_form->ButtonLoadDic : m_form->ButtonTempLoad, Qt::LeftButton);
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(seenClasses(answer), QStringList{QStringLiteral("QFileDialog")});
+
+    QCOMPARE(m_form->letterText(), letter);
+    QCOMPARE(m_form->MemoJap->toPlainText(), translation);
+    QVERIFY(!m_form->isLetterModified());
+    QCOMPARE(m_form->ListBoxEng->count(), PhraseEntries);
+    QCOMPARE(m_form->ListBoxEng->currentRow(), 2);
+    QCOMPARE(m_form->LabelJphrase->text(), label);
+}
+
+void TestTemplatesDictionary::failedLoadChangesNothing_data()
+{
+    QTest::addColumn<bool>("dictionary");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("message");
+
+    // A plain file another program has locked to write it, and one whose reading fails.
+    QTest::newRow("template locked") << false << true << QStringLiteral("I/O error %1.").arg(EWOULDBLOCK);
+    QTest::newRow("template unreadable") << false << false << QStringLiteral("I/O error 5.");
+    QTest::newRow("dictionary locked") << true << true << QStringLiteral("I/O error %1.").arg(EWOULDBLOCK);
+    QTest::newRow("dictionary unreadable") << true << false << QStringLiteral("I/O error 5.");
+}
+
+void TestTemplatesDictionary::failedLoadChangesNothing()
+{
+    QFETCH(bool, dictionary);
+    QFETCH(bool, locked);
+    QFETCH(QString, message);
+    loadDictionary(path(QStringLiteral("phrases.edic")));
+    clickItem(m_form->ListBoxEng, 4);
+    m_form->Memo->setPlainText(QStringLiteral("My letter\n"));
+    m_form->Memo->document()->setModified(false);
+    const QString translation = m_form->MemoJap->toPlainText();
+    const QStringList items = listItems(m_form->ListBoxEng);
+    const QString label = m_form->LabelJphrase->text();
+
+    const QString file = path(dictionary ? QStringLiteral("locked.edic") : QStringLiteral("locked.etemp"));
+    writeFileBytes(file, dictionary ? dictionaryBytes(3) : templateBytes(3));
+    const int writer = ::open(QFile::encodeName(file).constData(), O_RDWR);
+    QVERIFY(writer >= 0);
+    QCOMPARE(::flock(writer, LOCK_EX), 0);
+
+    ModalAnswerer answer;
+    answer.then(chooseFile(locked ? file : QStringLiteral("/proc/self/mem"))).then(press(QMessageBox::Ok));
+    QTest::mouseClick(dictionary ? m_form->ButtonLoadDic : m_form->ButtonTempLoad, Qt::LeftButton);
+    ::close(writer);
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().size(), 2);
+    QCOMPARE(answer.seen().at(1).text, message);
+
+    QCOMPARE(m_form->letterText(), QStringLiteral("My letter\n"));
+    QVERIFY(!m_form->isLetterModified());
+    QCOMPARE(m_form->MemoJap->toPlainText(), translation);
+    QCOMPARE(listItems(m_form->ListBoxEng), items);
+    QCOMPARE(m_form->ListBoxEng->currentRow(), 4);
+    QCOMPARE(m_form->LabelJphrase->text(), label);
+}
+
+// Before the first choice each dialog opens where the program's own files are; afterwards it
+// shows the name last confirmed in it, a dropped one too, whatever the other dialog did.
+void TestTemplatesDictionary::dialogsOpenWhereFilesShipAndKeepTheirNames()
+{
+    const QString letter = path(QStringLiteral("letter.etemp"));
+    const QString typed = path(QStringLiteral("letter"));
+    const QString phrases = path(QStringLiteral("phrases.edic"));
+    QString templateFolder, dictionaryFolder, folder;
+    QStringList preset;
+
+    ModalAnswerer answer;
+    answer.then(noteDialog(&templateFolder, &preset, chooseFile(letter)))
+        .then(noteDialog(&dictionaryFolder, &preset, chooseFile(phrases)));
+    m_form->ButtonTempLoadClick(m_form->ButtonTempLoad);
+    m_form->ButtonLoadDicClick(m_form->ButtonLoadDic);
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(templateFolder, AppDirs::templatesDir());
+    QCOMPARE(dictionaryFolder, AppDirs::dictionariesDir());
+    m_form->Memo->document()->setModified(false);
+
+    ModalAnswerer again;
+    again.then(noteDialog(&folder, &preset, chooseFile(typed)));
+    m_form->ButtonTempLoadClick(m_form->ButtonTempLoad);
+    QCOMPARE(preset, QStringList{letter});
+    QCOMPARE(folder, m_dir.path());
+
+    ModalAnswerer third;
+    QStringList templatePreset, dictionaryPreset;
+    third.then(noteDialog(&folder, &dictionaryPreset, cancelDialog()))
+        .then(noteDialog(&folder, &templatePreset, cancelDialog()));
+    m_form->ButtonLoadDicClick(m_form->ButtonLoadDic);
+    m_form->ButtonTempLoadClick(m_form->ButtonTempLoad);
+    QVERIFY(third.allAnswered());
+    QCOMPARE(dictionaryPreset, QStringList{phrases});
+    QCOMPARE(templatePreset, QStringList{typed});
+}
+
+// No question even for a modified letter, which stays as it was; 50 items, none selected.
+void TestTemplatesDictionary::dictionaryLoad()
+{
+    QTest::keyClicks(m_form->Memo, QStringLiteral("Hello"));
+    const QString file = path(QStringLiteral("ten.edic"));
+    writeFileBytes(file, dictionaryBytes(10));
+
+    loadDictionary(file);
+    QStringList expected;
+    for (int k = 1; k <= PhraseEntries; ++k)
+        expected << (k <= 10 ? QStringLiteral("見出し%1").arg(k) : QString());
+    QCOMPARE(listItems(m_form->ListBoxEng), expected);
+    QCOMPARE(m_form->ListBoxEng->currentRow(), -1);
+    QVERIFY(m_form->ListBoxEng->selectedItems().isEmpty());
+    QVERIFY(m_form->LabelJphrase->text().isEmpty());
+    QCOMPARE(m_form->letterText(), QStringLiteral("Hello\n"));
+    QVERIFY(m_form->isLetterModified());
+    QCOMPARE(Phrases[9].Phrase, QByteArray("Phrase 10"));
+    QCOMPARE(Phrases[10].Phrase, QByteArray());
+
+    // An empty item can be selected; it empties the label.
+    clickItem(m_form->ListBoxEng, 1);
+    QCOMPARE(m_form->LabelJphrase->text(), QStringLiteral("Phrase 2"));
+    clickItem(m_form->ListBoxEng, 20);
+    QCOMPARE(m_form->ListBoxEng->currentRow(), 20);
+    QCOMPARE(m_form->LabelJphrase->text(), QString());
+}
+
+void TestTemplatesDictionary::secondDictionaryKeepsTheLabel()
+{
+    const QString second = path(QStringLiteral("second.edic"));
+    writeFileBytes(second, crlfLines({"Other heading", "Other phrase"}));
+    loadDictionary(path(QStringLiteral("phrases.edic")));
+    clickItem(m_form->ListBoxEng, 6);
+    QCOMPARE(m_form->LabelJphrase->text(), QStringLiteral("Phrase 7"));
+
+    loadDictionary(second);
+    QCOMPARE(m_form->ListBoxEng->count(), PhraseEntries);
+    QCOMPARE(m_form->ListBoxEng->item(0)->text(), QStringLiteral("Other heading"));
+    QCOMPARE(m_form->ListBoxEng->item(6)->text(), QString());
+    QCOMPARE(m_form->ListBoxEng->currentRow(), -1);
+    QCOMPARE(m_form->LabelJphrase->text(), QStringLiteral("Phrase 7"));
+}
+
+// Mouse and arrow keys show the phrase of the item they select and insert nothing.
+void TestTemplatesDictionary::selectionShowsThePhrase()
+{
+    loadDictionary(path(QStringLiteral("phrases.edic")));
+    const QString letter = m_form->letterText();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+
+    // Coming to the list selects nothing; the first arrow key selects the first item.
+    m_form->ListBoxEng->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), m_form->ListBoxEng);
+    QCOMPARE(m_form->ListBoxEng->currentRow(), -1);
+    QVERIFY(m_form->LabelJphrase->text().isEmpty());
+    QTest::keyClick(m_form->ListBoxEng, Qt::Key_Down);
+    QCOMPARE(m_form->LabelJphrase->text(), QStringLiteral("Phrase 1"));
+
+    clickItem(m_form->ListBoxEng, 2);
+    QCOMPARE(m_form->LabelJphrase->text(), QStringLiteral("Phrase 3"));
+    QTest::keyClick(m_form->ListBoxEng, Qt::Key_Down);
+    QCOMPARE(m_form->LabelJphrase->text(), QStringLiteral("Phrase 4"));
+    QTest::keyClick(m_form->ListBoxEng, Qt::Key_Up);
+    QTest::keyClick(m_form->ListBoxEng, Qt::Key_Up);
+    QCOMPARE(m_form->LabelJphrase->text(), QStringLiteral("Phrase 2"));
+    QCOMPARE(m_form->ListBoxEng->selectedItems().size(), 1);
+    QCOMPARE(m_form->ListBoxEng->selectedItems().constFirst(), m_form->ListBoxEng->item(1));
+    QCOMPARE(m_form->letterText(), letter);
+    QVERIFY(!m_form->isLetterModified());
+}
+
+// The phrase replaces the letter's selection, the caret ends after it and can be seen, the
+// focus stays in the list; one Undo brings the replaced text back.
+void TestTemplatesDictionary::doubleClickInsertsAsOneUndoStep()
+{
+    loadDictionary(path(QStringLiteral("phrases.edic")));
+    QString letter = QStringLiteral("Dear Sir,\n");
+    for (int i = 0; i < 60; ++i)
+        letter += QStringLiteral("filler\n");
+    m_form->Memo->setPlainText(letter);
+    selectInLetter(m_form->Memo, QStringLiteral("Sir"));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->Memo->setFocus();
+    m_form->Memo->verticalScrollBar()->setValue(m_form->Memo->verticalScrollBar()->maximum());
+
+    doubleClickItem(m_form->ListBoxEng, 2);
+    QCOMPARE(m_form->letterText(), QString(letter).replace(QStringLiteral("Sir"), QStringLiteral("Phrase 3")));
+    QCOMPARE(m_form->Memo->textCursor().position(), int(QStringLiteral("Dear Phrase 3").size()));
+    QVERIFY(!m_form->Memo->textCursor().hasSelection());
+    QVERIFY(m_form->Memo->viewport()->rect().contains(m_form->Memo->cursorRect()));
+    QCOMPARE(QApplication::focusWidget(), m_form->ListBoxEng);
+    QCOMPARE(m_form->LabelJphrase->text(), QStringLiteral("Phrase 3"));
+    QVERIFY(m_form->isLetterModified());
+
+    m_form->action(QStringLiteral("EditUndo"))->trigger();
+    QCOMPARE(m_form->letterText(), letter);
+
+    // Inserting twice at the caret gives the phrase twice, with nothing between.
+    QTextCursor caret = m_form->Memo->textCursor();
+    caret.setPosition(int(QStringLiteral("Dear ").size()));
+    m_form->Memo->setTextCursor(caret);
+    doubleClickItem(m_form->ListBoxEng, 2);
+    doubleClickItem(m_form->ListBoxEng, 2);
+    QVERIFY(m_form->letterText().startsWith(QStringLiteral("Dear Phrase 3Phrase 3Sir,\n")));
+}
+
+// Item 1 stands for lines 1 and 2 of the file, item 50 for lines 99 and 100.
+void TestTemplatesDictionary::doubleClickFirstAndLastItems()
+{
+    loadDictionary(path(QStringLiteral("phrases.edic")));
+    m_form->Memo->setPlainText(QString());
+
+    doubleClickItem(m_form->ListBoxEng, 0);
+    doubleClickItem(m_form->ListBoxEng, PhraseEntries - 1);
+    QCOMPARE(m_form->letterText(), QStringLiteral("Phrase 1Phrase 50"));
+    QCOMPARE(m_form->ListBoxEng->item(PhraseEntries - 1)->text(), QStringLiteral("見出し50"));
+}
+
+void TestTemplatesDictionary::phraseShownExactly()
+{
+    const QString file = path(QStringLiteral("marks.edic"));
+    writeFileBytes(file, crlfLines({"Q&A", "Q&A", "R&&D", "R&&D", "AT&T", "AT&T", "<b>", "<b>bold</b>"}));
+    loadDictionary(file);
+    QCOMPARE(m_form->LabelJphrase->textFormat(), Qt::PlainText);
+    QVERIFY(!m_form->LabelJphrase->buddy());
+
+    const QStringList phrases{"Q&A", "R&&D", "AT&T", "<b>bold</b>"};
+    for (int row = 0; row < phrases.size(); ++row) {
+        clickItem(m_form->ListBoxEng, row);
+        QCOMPARE(m_form->LabelJphrase->text(), phrases.at(row));
+    }
+    QCOMPARE(listItems(m_form->ListBoxEng).mid(0, 4), (QStringList{"Q&A", "R&&D", "AT&T", "<b>"}));
+}
+
+void TestTemplatesDictionary::shippedTemplateLoads_data()
+{
+    QTest::addColumn<QString>("file");
+    const QDir folder(AppDirs::templatesDir());
+    const QStringList names = folder.entryList({QStringLiteral("*.etemp")}, QDir::Files, QDir::Name);
+    QVERIFY2(!names.isEmpty(), qPrintable(folder.path()));
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << folder.filePath(name);
+}
+
+// Every letter line has its translation, and everything decodes: nothing in the file is a
+// byte code page 932 does not define.
+void TestTemplatesDictionary::shippedTemplateLoads()
+{
+    QFETCH(QString, file);
+    loadTemplate(file);
+    const QStringList letter = m_form->letterText().split(QLatin1Char('\n'));
+    const QStringList translation = m_form->MemoJap->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(letter.size(), TemplateLines + 1);
+    QCOMPARE(translation.size(), TemplateLines + 1);
+    QCOMPARE(letter.count(QString()), translation.count(QString()));
+    for (int k = 0; k < TemplateLines; ++k) {
+        QCOMPARE(letter.at(k).isEmpty(), translation.at(k).isEmpty());
+        QCOMPARE(sjis(letter.at(k)), Templates[std::size_t(k)].EngLine);
+        QCOMPARE(sjis(translation.at(k)), Templates[std::size_t(k)].JapLine);
+    }
+    for (const QChar c : m_form->letterText() + m_form->MemoJap->toPlainText())
+        QVERIFY(!Cp932::isEscape(c.unicode()));
+    QVERIFY(letter.count(QString()) < TemplateLines / 2);
+}
+
+void TestTemplatesDictionary::shippedDictionaryLoads()
+{
+    const QString file = QDir(AppDirs::dictionariesDir()).filePath(QStringLiteral("phrases.edic"));
+    loadDictionary(file);
+    QCOMPARE(m_form->ListBoxEng->count(), PhraseEntries);
+    for (int row = 0; row < PhraseEntries; ++row) {
+        const Phraserecord &entry = Phrases[std::size_t(row)];
+        QVERIFY2(!entry.Heading.isEmpty() && !entry.Phrase.isEmpty(), qPrintable(QString::number(row + 1)));
+        const QString heading = m_form->ListBoxEng->item(row)->text();
+        QCOMPARE(sjis(heading), entry.Heading);
+        for (const QChar c : heading + Cp932::decode(entry.Phrase))
+            QVERIFY(!Cp932::isEscape(c.unicode()));
+    }
+}
+
+QTEST_MAIN(TestTemplatesDictionary)
+#include "tst_templates_dictionary.moc"
