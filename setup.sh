@@ -10,7 +10,7 @@ build_dir=${BUILD_DIR:-build}
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
           fonts-ipafont-gothic)
 if [ "$mode" = test ]; then
-  packages+=(xvfb xauth poppler-utils)
+  packages+=(xvfb xauth poppler-utils cups cups-client cups-bsd printer-driver-cups-pdf desktop-file-utils appstream)
 fi
 
 missing=()
@@ -33,6 +33,8 @@ case "$mode" in
     ;;
   test)
     export QT_QPA_PLATFORM=offscreen
+    # The print service tests skip themselves, saying why, when CUPS cannot be set up here.
+    tests/setup_cups.sh || echo "setup.sh: no print service for the tests" >&2
     ctest --test-dir "$build_dir" --output-on-failure
     ;;
   *)

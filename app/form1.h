@@ -123,5 +123,7 @@ private:
     QString LastOpenedName;
 
     // printing: members the print commands need (owned by printing/)
+    class QPrintDialog *PrintDialog = nullptr;
+    class PrinterSetupBox *PrinterSetupDialog = nullptr;
 };
 

@@ -1,0 +1,137 @@
+#include "printing/printerdialogs.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+LetterPrintDialog::LetterPrintDialog(std::unique_ptr<QPrinter> copy, QWidget *parent)
+    : OwnedPrinter{std::move(copy)}, QPrintDialog(owned.get(), parent)
+{
+    setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
+    setPrintRange(QAbstractPrintDialog::AllPages);
+}
+
+// With CUPS, Qt offers a page range and an odd/even page set whatever the options say, and a
+// reversed page order besides; the selection keeps none of them, so they are not shown.
+void LetterPrintDialog::setVisible(bool visible)
+{
+    QPrintDialog::setVisible(visible);
+    if (!visible)
+        return;
+    for (const char *name : {"gbPrintRange", "pageSetCombo", "pageSetLabel", "reverse"}) {
+        if (auto *widget = findChild<QWidget *>(QLatin1String(name)))
+            widget->hide();
+    }
+}
+
+namespace {
+
+// For a printer that names no paper sizes of its own, such as a PDF file.
+QList<QPageSize> commonPaperSizes()
+{
+    return {QPageSize(QPageSize::A3), QPageSize(QPageSize::A4), QPageSize(QPageSize::A5),
+            QPageSize(QPageSize::JisB4), QPageSize(QPageSize::JisB5), QPageSize(QPageSize::Letter),
+            QPageSize(QPageSize::Legal)};
+}
+
+int indexOfPaper(const QComboBox *paper, const QPageSize &size)
+{
+    for (int i = 0; i < paper->count(); ++i) {
+        if (paper->itemData(i).value<QPageSize>().isEquivalentTo(size))
+            return i;
+    }
+    return -1;
+}
+
+}
+
+PrinterSetupBox::PrinterSetupBox(std::unique_ptr<QPrinter> copy, const QStringList &installed, QWidget *parent)
+    : QDialog(parent), m_printer(std::move(copy))
+{
+    setWindowTitle(tr("Print Setup"));
+
+    auto *printerBox = new QGroupBox(tr("Printer"), this);
+    m_printers = new QComboBox(printerBox);
+    m_printers->setObjectName(QStringLiteral("printerName"));
+    m_printers->addItems(installed);
+    auto *printerForm = new QFormLayout(printerBox);
+    printerForm->addRow(tr("&Name:"), m_printers);
+
+    auto *paperBox = new QGroupBox(tr("Paper"), this);
+    m_paper = new QComboBox(paperBox);
+    m_paper->setObjectName(QStringLiteral("paperSize"));
+    auto *paperForm = new QFormLayout(paperBox);
+    paperForm->addRow(tr("Si&ze:"), m_paper);
+
+    auto *orientationBox = new QGroupBox(tr("Orientation"), this);
+    m_portrait = new QRadioButton(tr("P&ortrait"), orientationBox);
+    m_portrait->setObjectName(QStringLiteral("portrait"));
+    m_landscape = new QRadioButton(tr("L&andscape"), orientationBox);
+    m_landscape->setObjectName(QStringLiteral("landscape"));
+    auto *orientationColumn = new QVBoxLayout(orientationBox);
+    orientationColumn->addWidget(m_portrait);
+    orientationColumn->addWidget(m_landscape);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(printerBox, 0, 0, 1, 2);
+    grid->addWidget(paperBox, 1, 0);
+    grid->addWidget(orientationBox, 1, 1);
+    grid->addWidget(buttons, 2, 0, 1, 2);
+
+    const int current = m_printers->findText(m_printer->printerName(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (current >= 0)
+        m_printers->setCurrentIndex(current);
+    fillPaperSizes(m_printers->currentText());
+    const int paper = indexOfPaper(m_paper, m_printer->pageLayout().pageSize());
+    if (paper >= 0) {
+        m_paper->setCurrentIndex(paper);
+    } else {
+        const QPageSize size = m_printer->pageLayout().pageSize();
+        m_paper->insertItem(0, size.name(), QVariant::fromValue(size));
+        m_paper->setCurrentIndex(0);
+    }
+    (m_printer->pageLayout().orientation() == QPageLayout::Landscape ? m_landscape : m_portrait)->setChecked(true);
+
+    connect(m_printers, &QComboBox::currentTextChanged, this, &PrinterSetupBox::fillPaperSizes);
+}
+
+PrinterSetupBox::~PrinterSetupBox() = default;
+
+// A paper kept across a change of printer when the new printer has it too; otherwise that
+// printer's own default.
+void PrinterSetupBox::fillPaperSizes(const QString &printerName)
+{
+    const QPageSize before = m_paper->currentData().value<QPageSize>();
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    QList<QPageSize> sizes = info.isNull() ? QList<QPageSize>() : info.supportedPageSizes();
+    if (sizes.isEmpty())
+        sizes = commonPaperSizes();
+    m_paper->clear();
+    for (const QPageSize &size : sizes)
+        m_paper->addItem(size.name(), QVariant::fromValue(size));
+    int index = before.isValid() ? indexOfPaper(m_paper, before) : -1;
+    if (index < 0 && !info.isNull())
+        index = indexOfPaper(m_paper, info.defaultPageSize());
+    m_paper->setCurrentIndex(qMax(index, 0));
+}
+
+void PrinterSetupBox::accept()
+{
+    if (m_printers->currentIndex() >= 0)
+        m_printer->setPrinterName(m_printers->currentText());
+    const QPageSize size = m_paper->currentData().value<QPageSize>();
+    if (size.isValid())
+        m_printer->setPageSize(size);
+    m_printer->setPageOrientation(m_landscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QDialog::accept();
+}

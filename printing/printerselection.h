@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QObject>
+#include <QPageLayout>
+#include <QPainter>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QPrinter;
+
+// The program's one printer selection: the current printer with its settings (paper,
+// orientation, copies, collation, the print service's own options), shared by the print dialog,
+// the printer setup dialog and the print command. It is made at the first use of either command
+// and starts on the system's default printer, which counts only if an installed printer bears
+// exactly its name. The list of installed printers is taken then, once for the whole run.
+class PrinterSelection : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PrinterSelection(QObject *parent);
+    ~PrinterSelection() override;
+
+    // The default printer's name if one of the installed printers bears it, case included;
+    // otherwise empty.
+    static QString usableDefault(const QStringList &installed, const QString &systemDefault);
+
+    const QStringList &installedPrinters() const { return m_installed; }
+
+    // Raises "There is no default printer currently selected" while there is no current printer.
+    QPrinter &current();
+    // A new printer with the current printer and settings, for a dialog to work on: a dialog
+    // that is dismissed then leaves the selection as it was.
+    std::unique_ptr<QPrinter> copyOfCurrent();
+    // Makes what a confirmed dialog chose current. Raises "Printing in progress" while a job is
+    // open, and the selection stays as it was.
+    void adopt(const QPrinter &chosen);
+
+    bool isPrinting() const { return m_printing; }
+
+    // For the tests and the benchmark: every job goes to this PDF file, at this resolution and
+    // page layout, instead of to the print service. The selection then needs no installed
+    // printer; the dialogs still run, and what they confirm (copies, paper) becomes current as
+    // usual but does not reach the file.
+    void routeJobsToPdf(const QString &path, int dotsPerInch, const QPageLayout &layout);
+
+signals:
+    // While a job runs: line j of the body is about to be read; the window's pending events
+    // have just been let through.
+    void lineDue(int line);
+
+private:
+    friend class PrintJob;
+    QPrinter &printerForJob();
+
+    struct PdfRoute {
+        QString path;
+        int dotsPerInch = 0;
+        QPageLayout layout;
+    };
+
+    QStringList m_installed;
+    std::unique_ptr<QPrinter> m_current;
+    std::optional<PdfRoute> m_route;
+    std::unique_ptr<QPrinter> m_routed;
+    bool m_printing = false;
+};
+
+// One print job on the selection's printer. Made in two steps, as the print command needs: the
+// printer first (its resolution and page size decide the layout), then the job begins, with
+// page 1 begun. The job ends when this goes, however the command ends.
+class PrintJob
+{
+public:
+    PrintJob(PrinterSelection &selection, const QString &title);
+    ~PrintJob();
+    PrintJob(const PrintJob &) = delete;
+    PrintJob &operator=(const PrintJob &) = delete;
+
+    QPrinter &printer() { return m_printer; }
+    // Raises "Printer selected is not valid" when the print surface cannot be made.
+    QPainter &begin();
+    void newPage();
+    // Lets the window's pending events run, as the print service's callback does, so that the
+    // window stays usable during a long job.
+    void letEventsRun(int line);
+
+private:
+    PrinterSelection &m_selection;
+    QPrinter &m_printer;
+    QPainter m_surface;
+};

@@ -1,0 +1,383 @@
+// The print command against the real print service: CUPS with the cups-pdf queues that
+// tests/setup_cups.sh sets up. The PDF files the queues write are read back and checked.
+
+#include "app/form1.h"
+#include "printing/letterprintlayout.h"
+#include "printing/printerdialogs.h"
+#include "printing/printerselection.h"
+
+#include "pdftext.h"
+#include "testutil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QScopeGuard>
+#include <QtTest>
+
+namespace {
+
+// Where tests/setup_cups.sh has both queues write their files.
+const QString OutputFolder = QStringLiteral("/var/spool/cups-pdf/corvana");
+const QString DefaultQueue = QStringLiteral("CorvanaPDF");
+const QString OtherQueue = QStringLiteral("CorvanaDraft");
+const char ChildArgument[] = "--child-without-printers";
+
+QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString lpstat(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("lpstat"), arguments);
+    if (!process.waitForFinished(30000))
+        return QString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// Why the print service cannot be used here; empty when it can. A test that needs it skips
+// itself with this reason.
+QString serviceMissing()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("lpstat")).isEmpty())
+        return QStringLiteral("CUPS is not installed (no lpstat): run tests/setup_cups.sh as root");
+    if (!lpstat({QStringLiteral("-r")}).contains(QLatin1String("scheduler is running")))
+        return QStringLiteral("the CUPS scheduler is not running and could not be reached: run tests/setup_cups.sh as root");
+    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    if (!installed.contains(DefaultQueue) || !installed.contains(OtherQueue))
+        return QStringLiteral("CUPS has no %1 and %2 queues: run tests/setup_cups.sh as root").arg(DefaultQueue, OtherQueue);
+    if (QPrinterInfo::defaultPrinterName() != DefaultQueue)
+        return QStringLiteral("%1 is not the default printer but \"%2\": run tests/setup_cups.sh as root")
+            .arg(DefaultQueue, QPrinterInfo::defaultPrinterName());
+    if (!QFileInfo(OutputFolder).isDir())
+        return QStringLiteral("cups-pdf's output folder %1 is missing: run tests/setup_cups.sh as root").arg(OutputFolder);
+    return QString();
+}
+
+QStringList pdfsWritten()
+{
+    return QDir(OutputFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+
+int completedJobs(const QString &queue)
+{
+    return int(lpstat({QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue})
+                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   .size());
+}
+
+// The file a job wrote once the queue has finished with it; empty after two minutes without.
+QString awaitNewPdf(const QStringList &before)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 120000) {
+        QStringList fresh = pdfsWritten();
+        for (const QString &old : before)
+            fresh.removeAll(old);
+        if (!fresh.isEmpty() && lpstat({QStringLiteral("-o")}).trimmed().isEmpty())
+            return QDir(OutputFolder).filePath(fresh.constFirst());
+        QTest::qWait(200);
+    }
+    return QString();
+}
+
+// cups-pdf names its file after the job: characters other than letters, digits and ".+-_"
+// become "_", and a short extension is dropped.
+QString fileNameForTitle(const QString &title)
+{
+    QString name = title;
+    for (QChar &c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && !QStringLiteral(".+-_").contains(c))
+            c = QLatin1Char('_');
+    }
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && name.size() - dot - 1 <= 3)
+        name.truncate(dot);
+    return name;
+}
+
+// Closes the dialog when the answer ends, so that a failed check ends the test instead of
+// leaving the dialog waiting for an answer that will not come.
+auto closeWhenDone(QWidget *modal)
+{
+    return qScopeGuard([modal] {
+        if (modal->isVisible())
+            modal->close();
+    });
+}
+
+ModalAnswerer::Answer confirmPrintDialog(const QString &printerShown, const QString &choose = QString(),
+                                         int copies = 0)
+{
+    return [=](QWidget *modal) {
+        const auto done = closeWhenDone(modal);
+        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        QVERIFY2(dialog, "expected the print dialog");
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        QVERIFY2(printers, "the print dialog has no printer list");
+        QCOMPARE(printers->currentText(), printerShown);
+        if (!choose.isEmpty())
+            printers->setCurrentIndex(printers->findText(choose));
+        if (copies > 0)
+            dialog->findChild<QSpinBox *>(QStringLiteral("copies"))->setValue(copies);
+        dialog->accept();
+    };
+}
+
+}
+
+class TestPrintService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void printsThroughTheDefaultQueue();
+    void copiesAreMadeByThePrintService();
+    void bothDialogsShareThePrinterChoice();
+    void noPrinterInstalled();
+
+private:
+    QString printCommand(TForm1 &form, const ModalAnswerer::Answer &printDialog);
+
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/corvana-cups-XXXXXX")};
+    QStringList m_written;
+};
+
+void TestPrintService::init()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestPrintService::cleanup()
+{
+    for (const QString &pdf : std::as_const(m_written))
+        QFile::remove(pdf);
+    m_written.clear();
+}
+
+// The print command, answered OK and with the given answer for the print dialog; the PDF file
+// the queue wrote for it.
+QString TestPrintService::printCommand(TForm1 &form, const ModalAnswerer::Answer &printDialog)
+{
+    const QStringList before = pdfsWritten();
+    ModalAnswerer answer;
+    answer.then(press(QMessageBox::Ok)).then(printDialog);
+    form.action(QStringLiteral("FilePrint"))->trigger();
+    [&] { QVERIFY(answer.allAnswered()); }();
+    const QString pdf = awaitNewPdf(before);
+    [&] { QVERIFY2(!pdf.isEmpty(), "the queue wrote no PDF file within two minutes"); }();
+    m_written << pdf;
+    return pdf;
+}
+
+void TestPrintService::printsThroughTheDefaultQueue()
+{
+    const QString missing = serviceMissing();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no print service: ") + missing));
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Memo->setPlainText(numberedLines(60));
+    const QString name = m_dir.filePath(QStringLiteral("letter.txt"));
+    {
+        ModalAnswerer answer;
+        answer.then(chooseFile(name));
+        form.action(QStringLiteral("FileSaveAs"))->trigger();
+        QVERIFY(answer.allAnswered());
+    }
+
+    const QString pdf = printCommand(form, confirmPrintDialog(DefaultQueue));
+    QVERIFY(!QTest::currentTestFailed());
+
+    // The job's title, cut to 31 bytes, names the file.
+    const QString title = (QStringLiteral("Corvana - ") + name).left(31);
+    QVERIFY2(QFileInfo(pdf).fileName().startsWith(fileNameForTitle(title)),
+             qPrintable(QFileInfo(pdf).fileName() + QStringLiteral(" for ") + title));
+
+    // The layout from the printer's own figures.
+    QPrinter &printer = form.Printer->current();
+    QCOMPARE(printer.printerName(), DefaultQueue);
+    const int dpi = printer.logicalDpiY();
+    const LetterPrintLayout layout(12, dpi, printer.height(), printer.width());
+    const QRectF area = printer.pageRect(QPrinter::Point);
+    auto top = [&](int y) { return area.top() + y * 72.0 / dpi; };
+
+    const PdfText text = readPdfText(pdf);
+    QVERIFY2(text.ok, qPrintable(text.error));
+    QCOMPARE(text.pages, layout.place(59).page);
+    const QList<PdfRow> rows = text.rows();
+    QCOMPARE(rows.size(), 61);
+    QCOMPARE(rows.first().text, name);
+    QCOMPARE(rows.first().page, 1);
+    const QRect header = layout.headerRect();
+    QVERIFY(std::abs((rows.first().xMin + rows.first().xMax) / 2
+                     - (area.left() + (header.x() + header.width() / 2.0) * 72.0 / dpi)) < 1.0);
+    QVERIFY(rows.first().yMin >= top(header.y()) - 0.5);
+    const QStringList lines = numberedLines(60).split(QLatin1Char('\n'));
+    const double offset = rows.at(1).yMin - top(layout.place(0).y);
+    for (int j = 0; j < 60; ++j) {
+        const PdfRow &row = rows.at(j + 1);
+        const LetterPrintLayout::Placement place = layout.place(j);
+        QCOMPARE(row.text, lines.at(j));
+        QCOMPARE(row.page, place.page);
+        QVERIFY2(std::abs(row.yMin - top(place.y) - offset) < 0.1, qPrintable(row.text));
+    }
+    QVERIFY(std::abs(offset) < 0.5 * layout.baseHeight() * 72.0 / dpi);
+}
+
+// The program draws its one page once; the queue makes the three copies asked for.
+void TestPrintService::copiesAreMadeByThePrintService()
+{
+    const QString missing = serviceMissing();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no print service: ") + missing));
+    TForm1 form;
+    form.Memo->setPlainText(QStringLiteral("Dear Ann,\n"));
+    const QString pdf = printCommand(form, confirmPrintDialog(DefaultQueue, QString(), 3));
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(form.Printer->current().copyCount(), 3);
+    const PdfText text = readPdfText(pdf);
+    QCOMPARE(text.pages, 3);
+    for (int page = 1; page <= 3; ++page) {
+        const QList<PdfRow> rows = text.rowsOnPage(page);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().text, QStringLiteral("Dear Ann,"));
+    }
+}
+
+// A printer chosen in the setup dialog is the one the print dialog opens on, and the other way
+// round; the job goes to that printer's queue.
+void TestPrintService::bothDialogsShareThePrinterChoice()
+{
+    const QString missing = serviceMissing();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no print service: ") + missing));
+    TForm1 form;
+    form.Memo->setPlainText(QStringLiteral("Dear Ann,\n"));
+    {
+        ModalAnswerer answer;
+        answer.then([](QWidget *modal) {
+            const auto done = closeWhenDone(modal);
+            auto *dialog = qobject_cast<PrinterSetupBox *>(modal);
+            QVERIFY(dialog);
+            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printerName"));
+            QCOMPARE(printers->currentText(), DefaultQueue);
+            printers->setCurrentIndex(printers->findText(OtherQueue));
+            dialog->findChild<QRadioButton *>(QStringLiteral("landscape"))->setChecked(true);
+            dialog->accept();
+        });
+        form.action(QStringLiteral("FilePrintSetup"))->trigger();
+        QVERIFY(answer.allAnswered());
+    }
+    const int draftJobs = completedJobs(OtherQueue);
+    const QString landscape = printCommand(form, confirmPrintDialog(OtherQueue));
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(completedJobs(OtherQueue), draftJobs + 1);
+    // The queue's paper stays upright; a landscape page is turned onto it, so the text runs
+    // up the sheet.
+    const PdfText turned = readPdfText(landscape);
+    QVERIFY2(turned.ok, qPrintable(turned.error));
+    QCOMPARE(turned.words.size(), 2);
+    const PdfWord &dear = turned.words.first();
+    QCOMPARE(dear.text, QStringLiteral("Dear"));
+    QVERIFY2(dear.yMax - dear.yMin > 2 * (dear.xMax - dear.xMin),
+             qPrintable(QStringLiteral("\"Dear\" is %1 wide, %2 high").arg(dear.xMax - dear.xMin).arg(dear.yMax - dear.yMin)));
+
+    const int defaultJobs = completedJobs(DefaultQueue);
+    printCommand(form, confirmPrintDialog(OtherQueue, DefaultQueue));
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(completedJobs(DefaultQueue), defaultJobs + 1);
+    ModalAnswerer answer;
+    answer.then([](QWidget *modal) {
+        const auto done = closeWhenDone(modal);
+        auto *dialog = qobject_cast<PrinterSetupBox *>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("printerName"))->currentText(), DefaultQueue);
+        dialog->reject();
+    });
+    form.action(QStringLiteral("FilePrintSetup"))->trigger();
+    QVERIFY(answer.allAnswered());
+}
+
+// With no printer installed, neither dialog shows: the error does, after the question for a
+// print, at every attempt. CUPS is asked through a socket that does not exist, in a child process
+// of this test, since the CUPS client keeps its server for the life of a process.
+void TestPrintService::noPrinterInstalled()
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), m_dir.filePath(QStringLiteral("no-such-cups.sock")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ChildArgument)});
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray log = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, log.constData());
+}
+
+class ChildWithoutPrinters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void neitherDialogShows();
+};
+
+void ChildWithoutPrinters::neitherDialogShows()
+{
+    QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
+    TForm1 form;
+    const QString error = QStringLiteral("There is no default printer currently selected.");
+    ModalAnswerer answer;
+    answer.then(press(QMessageBox::Ok))
+        .then(press(QMessageBox::Ok))
+        .then(press(QMessageBox::Ok))
+        .then(press(QMessageBox::Ok))
+        .then(press(QMessageBox::Ok));
+    form.action(QStringLiteral("FilePrint"))->trigger();
+    form.action(QStringLiteral("FilePrintSetup"))->trigger();
+    form.action(QStringLiteral("FilePrint"))->trigger();
+    QVERIFY(answer.allAnswered());
+    const QList<ModalAnswerer::Seen> &seen = answer.seen();
+    QCOMPARE(seen.size(), 5);
+    QCOMPARE(seen.at(0).title, QStringLiteral("ファイルの印刷"));
+    for (int i : {1, 2, 4}) {
+        QCOMPARE(seen.at(i).className, QStringLiteral("QMessageBox"));
+        QCOMPARE(seen.at(i).title, QStringLiteral("Corvana"));
+        QCOMPARE(seen.at(i).text, error);
+    }
+    QCOMPARE(seen.at(3).title, QStringLiteral("ファイルの印刷"));
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], ChildArgument) == 0) {
+        ChildWithoutPrinters child;
+        return QTest::qExec(&child, 1, argv);
+    }
+    TestPrintService test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_printservice.moc"
