@@ -1,11 +1,41 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
+class QFrame;
+class QLabel;
+class QPushButton;
+
+// The maker's home page, set when the program is built; it ends in a slash, and the support
+// page lies directly beneath it.
+extern const QString HomePageAddress;
+
+// The about box: created hidden with the main window, shown modally by the About command, the
+// same every time.
 class TAboutBox : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit TAboutBox(QWidget *parent = nullptr);
+
+    void Label5Click(QObject *Sender);
+
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QFrame *Bevel1 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label5 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void createLabels();
+    void createButton();
 };

@@ -1,7 +1,37 @@
 #include "app/form1.h"
 #include "help/about.h"
+#include "platform/appdirs.h"
+#include "platform/shell.h"
 
-void TForm1::HelpRefClickClick(QObject *) {}
-void TForm1::GetTemplate(QObject *) {}
-void TForm1::GetDictionary(QObject *) {}
-void TForm1::AboutBtnClick(QObject *) { AboutBox->exec(); }
+#include <QUrl>
+
+namespace {
+
+QUrl supportPage()
+{
+    return QUrl(HomePageAddress + QStringLiteral("support.htm"));
+}
+
+}
+
+// The manual is opened by its full path in the program's documentation folder, never by a bare
+// name against whatever folder the program happens to run in.
+void TForm1::HelpRefClickClick(QObject *)
+{
+    openWithSystem(QUrl::fromLocalFile(AppDirs::docDir() + QStringLiteral("/crvn_manual.htm")));
+}
+
+void TForm1::GetTemplate(QObject *)
+{
+    openWithSystem(supportPage());
+}
+
+void TForm1::GetDictionary(QObject *)
+{
+    openWithSystem(supportPage());
+}
+
+void TForm1::AboutBtnClick(QObject *)
+{
+    AboutBox->exec();
+}
