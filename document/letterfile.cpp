@@ -55,27 +55,42 @@ namespace LetterFile {
 
 QByteArray normalizeLineBreaks(const QByteArray &bytes)
 {
-    if (!bytes.contains('\r') && !bytes.contains('\n'))
-        return bytes;
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 16 + 2);
+    // First count the bytes a lone CR or LF needs added; a letter that already has CR LF
+    // everywhere, the usual case, is returned as it is.
+    const char *in = bytes.constData();
     const qsizetype size = bytes.size();
+    qsizetype added = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        const uchar c = uchar(bytes[i]);
-        if (isLeadByte(c) && i + 1 < size) {
-            out.append(bytes[i]).append(bytes[i + 1]);
+        const uchar c = uchar(in[i]);
+        if (isLeadByte(c))
             ++i;
-        } else if (c == '\r') {
-            out.append("\r\n", 2);
-            if (i + 1 < size && bytes[i + 1] == '\n')
+        else if (c == '\r' && (i + 1 == size || in[i + 1] != '\n'))
+            ++added;
+        else if (c == '\r')
+            ++i;
+        else if (c == '\n')
+            ++added;
+    }
+    if (added == 0)
+        return bytes;
+
+    QByteArray result(size + added, Qt::Uninitialized);
+    char *out = result.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const uchar c = uchar(in[i]);
+        if (isLeadByte(c) && i + 1 < size) {
+            *out++ = in[i];
+            *out++ = in[++i];
+        } else if (c == '\r' || c == '\n') {
+            *out++ = '\r';
+            *out++ = '\n';
+            if (c == '\r' && i + 1 < size && in[i + 1] == '\n')
                 ++i;
-        } else if (c == '\n') {
-            out.append("\r\n", 2);
         } else {
-            out.append(char(c));
+            *out++ = in[i];
         }
     }
-    return out;
+    return result;
 }
 
 QByteArray read(const QString &path, qint64 capacity)
@@ -119,14 +134,27 @@ QString toEditorText(const QByteArray &letter)
 {
     const qsizetype nul = letter.indexOf('\0');
     QString text = Cp932::decode(nul < 0 ? QByteArrayView(letter) : QByteArrayView(letter).first(nul));
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // Line breaks are CR LF by now; the editor wants "\n". Done in place, in one pass.
+    QChar *out = text.data();
+    const QChar *in = out;
+    const QChar *end = in + text.size();
+    for (; in != end; ++in) {
+        if (*in != QLatin1Char('\r') || in + 1 == end || in[1] != QLatin1Char('\n'))
+            *out++ = *in;
+    }
+    text.truncate(out - text.constData());
     return text;
 }
 
 QByteArray fromEditorText(const QString &text)
 {
-    QString crlf = text;
-    crlf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QString crlf(text.size() + text.count(QLatin1Char('\n')), Qt::Uninitialized);
+    QChar *out = crlf.data();
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            *out++ = QLatin1Char('\r');
+        *out++ = c;
+    }
     Cp932::Encoded encoded = Cp932::encode(crlf);
     if (encoded.unencodable < 0)
         return std::move(encoded.bytes);
