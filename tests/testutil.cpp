@@ -31,6 +31,29 @@ ModalAnswerer &ModalAnswerer::then(Answer answer)
     return *this;
 }
 
+ModalAnswerer &ModalAnswerer::follow(const QStringList &steps, const QMap<QString, QString> &files)
+{
+    static const QMap<QString, QMessageBox::StandardButton> buttons{
+        {QStringLiteral("Yes"), QMessageBox::Yes},
+        {QStringLiteral("No"), QMessageBox::No},
+        {QStringLiteral("Cancel"), QMessageBox::Cancel},
+        {QStringLiteral("OK"), QMessageBox::Ok},
+    };
+    for (const QString &step : steps) {
+        if (buttons.contains(step))
+            then(press(buttons.value(step)));
+        else if (step == QLatin1String("Esc"))
+            then(closeBox());
+        else if (step == QLatin1String("cancel"))
+            then(cancelDialog());
+        else if (files.contains(step))
+            then(chooseFile(files.value(step)));
+        else
+            qFatal("ModalAnswerer: unknown step %s", qPrintable(step));
+    }
+    return *this;
+}
+
 void ModalAnswerer::poll()
 {
     // A dialog counts as answered until it hides: the program shows its own dialogs again

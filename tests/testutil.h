@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -22,6 +23,9 @@ public:
     ~ModalAnswerer();
 
     ModalAnswerer &then(Answer answer);
+    // Answers by name, in order: "Yes", "No", "Cancel", "OK" press that button, "Esc" closes the
+    // box, "cancel" dismisses a dialog, and a name of `files` types that path in a file dialog.
+    ModalAnswerer &follow(const QStringList &steps, const QMap<QString, QString> &files = {});
     bool allAnswered() const { return m_answers.isEmpty(); }
 
     struct Seen {

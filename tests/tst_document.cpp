@@ -71,6 +71,11 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QString path(const QString &name) const { return m_dir.filePath(name); }
+    QMap<QString, QString> files() const
+    {
+        return {{QStringLiteral("save"), path(QStringLiteral("draft.txt"))},
+                {QStringLiteral("bad"), path(QStringLiteral("missing/draft.txt"))}};
+    }
 };
 
 void TestDocument::init()
@@ -212,21 +217,21 @@ void TestDocument::unencodableLetterIsNotSaved()
 // The save question as New asks it: what the answer leaves behind.
 void TestDocument::saveQuestion_data()
 {
-    QTest::addColumn<QString>("answers");   // y n c esc ok(save dialog) x(cancel save dialog) fail
+    QTest::addColumn<QStringList>("answers");  // "save" types a good path, "bad" one in a missing folder
     QTest::addColumn<bool>("newRan");
-    QTest::addColumn<QByteArray>("saved");  // what the file holds afterwards; "-" none
+    QTest::addColumn<QByteArray>("saved");      // what the file holds afterwards; "-" none
     QTest::addColumn<bool>("errorShown");
-    QTest::newRow("No") << "n" << true << QByteArray("-") << false;
-    QTest::newRow("Cancel") << "c" << false << QByteArray("-") << false;
-    QTest::newRow("Esc") << "esc" << false << QByteArray("-") << false;
-    QTest::newRow("Yes, saved") << "y ok" << true << QByteArray("draft\r\n") << false;
-    QTest::newRow("Yes, save dialog cancelled") << "y x" << false << QByteArray("-") << false;
-    QTest::newRow("Yes, save failed") << "y fail" << false << QByteArray("-") << true;
+    QTest::newRow("No") << QStringList{"No"} << true << QByteArray("-") << false;
+    QTest::newRow("Cancel") << QStringList{"Cancel"} << false << QByteArray("-") << false;
+    QTest::newRow("Esc") << QStringList{"Esc"} << false << QByteArray("-") << false;
+    QTest::newRow("Yes, saved") << QStringList{"Yes", "save"} << true << QByteArray("draft\r\n") << false;
+    QTest::newRow("Yes, save dialog cancelled") << QStringList{"Yes", "cancel"} << false << QByteArray("-") << false;
+    QTest::newRow("Yes, save failed") << QStringList{"Yes", "bad", "OK"} << false << QByteArray("-") << true;
 }
 
 void TestDocument::saveQuestion()
 {
-    QFETCH(QString, answers);
+    QFETCH(QStringList, answers);
     QFETCH(bool, newRan);
     QFETCH(QByteArray, saved);
     QFETCH(bool, errorShown);
@@ -234,22 +239,7 @@ void TestDocument::saveQuestion()
     typeLetter(form, QStringLiteral("draft"));
     const QString file = path(QStringLiteral("draft.txt"));
     ModalAnswerer answer;
-    for (const QString &step : answers.split(QLatin1Char(' '))) {
-        if (step == QLatin1String("y"))
-            answer.then(press(QMessageBox::Yes));
-        else if (step == QLatin1String("n"))
-            answer.then(press(QMessageBox::No));
-        else if (step == QLatin1String("c"))
-            answer.then(press(QMessageBox::Cancel));
-        else if (step == QLatin1String("esc"))
-            answer.then(closeBox());
-        else if (step == QLatin1String("ok"))
-            answer.then(chooseFile(file));
-        else if (step == QLatin1String("x"))
-            answer.then(cancelDialog());
-        else if (step == QLatin1String("fail"))
-            answer.then(chooseFile(path(QStringLiteral("missing/draft.txt")))).then(press(QMessageBox::Ok));
-    }
+    answer.follow(answers, files());
     run(form, "FileNew");
     QVERIFY(answer.allAnswered());
     QCOMPARE(answer.seen().constFirst().text, SaveQuestion);
@@ -266,39 +256,26 @@ void TestDocument::saveQuestion()
 
 void TestDocument::closeCheck_data()
 {
-    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QStringList>("answers");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<int>("boxes");   // message boxes shown, questions and errors
-    QTest::newRow("No closes without saving") << "n" << true << 1;
-    QTest::newRow("Cancel keeps it open") << "c" << false << 1;
-    QTest::newRow("Yes, saved, closes") << "y ok" << true << 1;
-    QTest::newRow("Yes, save dialog cancelled, stays open") << "y x" << false << 1;
-    QTest::newRow("Yes, save failed, stays open and says why") << "y fail" << false << 2;
+    QTest::newRow("No closes without saving") << QStringList{"No"} << true << 1;
+    QTest::newRow("Cancel keeps it open") << QStringList{"Cancel"} << false << 1;
+    QTest::newRow("Yes, saved, closes") << QStringList{"Yes", "save"} << true << 1;
+    QTest::newRow("Yes, save dialog cancelled, stays open") << QStringList{"Yes", "cancel"} << false << 1;
+    QTest::newRow("Yes, save failed, stays open and says why") << QStringList{"Yes", "bad", "OK"} << false << 2;
 }
 
 void TestDocument::closeCheck()
 {
-    QFETCH(QString, answers);
+    QFETCH(QStringList, answers);
     QFETCH(bool, closed);
     QFETCH(int, boxes);
     TForm1 form;
     form.show();
     typeLetter(form, QStringLiteral("draft"));
     ModalAnswerer answer;
-    for (const QString &step : answers.split(QLatin1Char(' '))) {
-        if (step == QLatin1String("y"))
-            answer.then(press(QMessageBox::Yes));
-        else if (step == QLatin1String("n"))
-            answer.then(press(QMessageBox::No));
-        else if (step == QLatin1String("c"))
-            answer.then(press(QMessageBox::Cancel));
-        else if (step == QLatin1String("ok"))
-            answer.then(chooseFile(path(QStringLiteral("draft.txt"))));
-        else if (step == QLatin1String("x"))
-            answer.then(cancelDialog());
-        else if (step == QLatin1String("fail"))
-            answer.then(chooseFile(path(QStringLiteral("missing/draft.txt")))).then(press(QMessageBox::Ok));
-    }
+    answer.follow(answers, files());
     QCOMPARE(form.close(), closed);
     QVERIFY(answer.allAnswered());
     int shown = 0;
@@ -318,21 +295,21 @@ void TestDocument::closeCheck()
 void TestDocument::exitPaths_data()
 {
     QTest::addColumn<bool>("modified");
-    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QStringList>("answers");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<int>("questions");
-    QTest::newRow("unmodified: no question") << false << "" << true << 0;
-    QTest::newRow("No, then No again") << true << "n n" << true << 2;
-    QTest::newRow("No, then Cancel") << true << "n c" << false << 2;
-    QTest::newRow("Yes and saved: one question") << true << "y ok" << true << 1;
-    QTest::newRow("Yes and save fails: error, no second question") << true << "y fail" << false << 1;
-    QTest::newRow("Cancel") << true << "c" << false << 1;
+    QTest::newRow("unmodified: no question") << false << QStringList() << true << 0;
+    QTest::newRow("No, then No again") << true << QStringList{"No", "No"} << true << 2;
+    QTest::newRow("No, then Cancel") << true << QStringList{"No", "Cancel"} << false << 2;
+    QTest::newRow("Yes and saved: one question") << true << QStringList{"Yes", "save"} << true << 1;
+    QTest::newRow("Yes and save fails: error, no second question") << true << QStringList{"Yes", "bad", "OK"} << false << 1;
+    QTest::newRow("Cancel") << true << QStringList{"Cancel"} << false << 1;
 }
 
 void TestDocument::exitPaths()
 {
     QFETCH(bool, modified);
-    QFETCH(QString, answers);
+    QFETCH(QStringList, answers);
     QFETCH(bool, closed);
     QFETCH(int, questions);
     TForm1 form;
@@ -341,18 +318,7 @@ void TestDocument::exitPaths()
     if (modified)
         typeLetter(form, QStringLiteral("draft"));
     ModalAnswerer answer;
-    for (const QString &step : answers.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (step == QLatin1String("y"))
-            answer.then(press(QMessageBox::Yes));
-        else if (step == QLatin1String("n"))
-            answer.then(press(QMessageBox::No));
-        else if (step == QLatin1String("c"))
-            answer.then(press(QMessageBox::Cancel));
-        else if (step == QLatin1String("ok"))
-            answer.then(chooseFile(path(QStringLiteral("draft.txt"))));
-        else if (step == QLatin1String("fail"))
-            answer.then(chooseFile(path(QStringLiteral("missing/draft.txt")))).then(press(QMessageBox::Ok));
-    }
+    answer.follow(answers, files());
     QTest::mouseClick(form.toolButton(QStringLiteral("FileExitBtn")), Qt::LeftButton);
     QVERIFY(answer.allAnswered());
     int asked = 0;

@@ -279,22 +279,8 @@ void TestTemplatesDictionary::saveQuestionComesFirst()
     const QString translation = m_form->MemoJap->toPlainText();
 
     ModalAnswerer answer;
-    for (const QString &step : answers) {
-        if (step == QLatin1String("Cancel"))
-            answer.then(press(QMessageBox::Cancel));
-        else if (step == QLatin1String("Esc"))
-            answer.then(closeBox());
-        else if (step == QLatin1String("Yes"))
-            answer.then(press(QMessageBox::Yes));
-        else if (step == QLatin1String("No"))
-            answer.then(press(QMessageBox::No));
-        else if (step == QLatin1String("cancel"))
-            answer.then(cancelDialog());
-        else if (step == QLatin1String("save"))
-            answer.then(chooseFile(saved));
-        else
-            answer.then(chooseFile(path(QStringLiteral("letter.etemp"))));
-    }
+    answer.follow(answers, {{QStringLiteral("save"), saved},
+                            {QStringLiteral("template"), path(QStringLiteral("letter.etemp"))}});
     m_form->action(QStringLiteral("TempLoad"))->trigger();
     QVERIFY(answer.allAnswered());
     QCOMPARE(seenClasses(answer), shown);
