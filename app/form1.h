@@ -118,6 +118,7 @@ private:
     void writeLetter(const QString &path);
     void clearLetter();
     void loadLetterFile(const QString &path);
+    void showLetter(const QString &text);
 
     QString DocumentName;
     QString LastOpenedName;

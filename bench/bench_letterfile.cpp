@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -54,8 +55,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    std::printf("%8s %10s %12s %10s %10s %14s\n", "size", "open s", "read+decode", "save s", "iconv s",
-                "open/iconv");
+    std::printf("%8s %10s %12s %12s %10s %10s %12s\n", "size", "open s", "read+decode", "longest wait",
+                "save s", "iconv s", "open/iconv");
     for (int megabytes : {1, 10, 50}) {
         const QString path = dir.filePath(QStringLiteral("letter%1.txt").arg(megabytes));
         writeFileBytes(path, makeLetter(qsizetype(megabytes) << 20));
@@ -64,17 +65,32 @@ int main(int argc, char *argv[])
         form.show();
         ModalAnswerer answer;
         answer.then(chooseFile(path));
-        // The dialog itself is not timed: the clock starts when it is answered.
+        // The dialog itself is not timed: the clock starts when it is answered. A timer that
+        // should fire every millisecond measures the longest time the window's events waited.
         QElapsedTimer opening;
-        QObject::connect(form.OpenDialog, &QDialog::accepted, [&opening] { opening.start(); });
+        QElapsedTimer sinceTick;
+        qint64 longestWait = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longestWait = qMax(longestWait, sinceTick.nsecsElapsed());
+            sinceTick.start();
+        });
+        QObject::connect(form.OpenDialog, &QDialog::accepted, [&] {
+            opening.start();
+            sinceTick.start();
+            tick.start();
+        });
         form.action(QStringLiteral("FileOpen"))->trigger();
         const double open = opening.nsecsElapsed() / 1e9;
+        longestWait = qMax(longestWait, sinceTick.nsecsElapsed());
+        tick.stop();
 
         const double readDecode = secondsOf([&] { LetterFile::toEditorText(LetterFile::read(path)); });
         const double save = secondsOf([&] { form.action(QStringLiteral("FileSave"))->trigger(); });
         const double iconv = iconvSeconds(path);
-        std::printf("%6d MB %10.3f %12.3f %10.3f %10.3f %14.2f\n", megabytes, open, readDecode, save, iconv,
-                    open / iconv);
+        std::printf("%6d MB %10.3f %12.3f %12.3f %10.3f %10.3f %12.2f\n", megabytes, open, readDecode,
+                    longestWait / 1e9, save, iconv, open / iconv);
         if (readFileBytes(path) != makeLetter(qsizetype(megabytes) << 20))
             std::printf("  the saved file differs from the opened one\n");
     }

@@ -5,6 +5,8 @@
 #include "platform/errorbox.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -151,8 +153,54 @@ void TForm1::loadLetterFile(const QString &path)
         MemoJap->clear();
     if (letter.isEmpty() && Memo->document()->isEmpty())
         return;
-    Memo->setPlainText(text);
-    Memo->document()->setModified(false);
+    showLetter(text);
+}
+
+namespace {
+
+// The end of the next piece of a long text: just after a line break where there is one. (A
+// decoded letter holds no surrogate pairs to keep together.)
+qsizetype pieceEnd(const QString &text, qsizetype from, qsizetype size)
+{
+    const qsizetype end = qMin(text.size(), from + size);
+    if (end == text.size())
+        return end;
+    const qsizetype lineBreak = text.lastIndexOf(QLatin1Char('\n'), end - 1);
+    return lineBreak >= from ? lineBreak + 1 : end;
+}
+
+}
+
+// A long letter goes into the editor piece by piece and the window repaints in between, so it
+// never hangs for longer than the editor needs for one piece. The user's input waits until the
+// whole letter is in: no command ever sees half a letter.
+void TForm1::showLetter(const QString &text)
+{
+    constexpr qsizetype PieceSize = qsizetype(1) << 19;
+    QTextDocument *document = Memo->document();
+    if (text.size() <= PieceSize) {
+        Memo->setPlainText(text);
+        document->setModified(false);
+        return;
+    }
+
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    document->setUndoRedoEnabled(false);
+    auto restore = qScopeGuard([document] {
+        document->setUndoRedoEnabled(true);
+        document->setModified(false);
+        QGuiApplication::restoreOverrideCursor();
+    });
+    qsizetype from = pieceEnd(text, 0, PieceSize);
+    Memo->setPlainText(text.left(from));
+    QTextCursor end(document);
+    while (from < text.size()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const qsizetype to = pieceEnd(text, from, PieceSize);
+        end.movePosition(QTextCursor::End);
+        end.insertText(text.mid(from, to - from));
+        from = to;
+    }
 }
 
 void TForm1::FileExitClick(QObject *)

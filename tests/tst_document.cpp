@@ -62,6 +62,8 @@ private slots:
     void openNormalisesLineBreaks();
     void openKeepsEveryByte();
     void duplicateCodesAreWrittenAsWindowsDoes();
+    void largeLetterOpensWhole_data();
+    void largeLetterOpensWhole();
     void openZeroAndNulBytes();
     void openEmptyFileOverEmptyLetterKeepsFlag();
     void openCancelled();
@@ -399,6 +401,38 @@ void TestDocument::duplicateCodesAreWrittenAsWindowsDoes()
     run(form, "FileSave");
     QVERIFY(answer.allAnswered());
     QCOMPARE(readFileBytes(file), QByteArray("\xFA\x5C\x81\xE0\x87\x54\xFA\x40"));
+}
+
+// A long letter goes into the editor in pieces: all of it arrives, in order, with nothing to undo.
+void TestDocument::largeLetterOpensWhole_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray line("Dear Ms. Carter, \x93\xFA\x96\x7B\x82\xA9\x82\xE7\x82\xCC\x8E\xE8\x8E\x86 \xB1\xB2\xB3 \x81\x60\r\n");
+    QTest::newRow("many lines") << line.repeated(60000);
+    QTest::newRow("one long line") << QByteArray("x\x82\xA0").repeated(700000);
+    QTest::newRow("lines of every length") << [] {
+        QByteArray bytes;
+        for (int length = 0; bytes.size() < 3000000; length = (length + 7919) % 20000)
+            bytes.append(QByteArray(length, 'a')).append("\r\n");
+        return bytes;
+    }();
+}
+
+void TestDocument::largeLetterOpensWhole()
+{
+    QFETCH(QByteArray, bytes);
+    const QString file = path(QStringLiteral("large.txt"));
+    writeFileBytes(file, bytes);
+    TForm1 form;
+    ModalAnswerer answer;
+    answer.then(chooseFile(file));
+    run(form, "FileOpen");
+    QVERIFY(answer.allAnswered());
+    QVERIFY(!form.isLetterModified());
+    QVERIFY(!form.Memo->document()->isUndoAvailable());
+    QCOMPARE(form.Memo->textCursor().position(), 0);
+    run(form, "FileSave");
+    QVERIFY(readFileBytes(file) == bytes);
 }
 
 void TestDocument::openZeroAndNulBytes()
