@@ -122,6 +122,7 @@ private:
 
     QString DocumentName;
     QString LastOpenedName;
+    bool LetterLoading = false;
 
     // printing: members the print commands need (owned by printing/)
     class QPrintDialog *PrintDialog = nullptr;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -105,6 +106,11 @@ void TForm1::QuerySaveBeforeClose()
 
 void TForm1::FormCloseQuery(QObject *, bool &CanClose)
 {
+    // Half a letter is neither asked about nor thrown away.
+    if (LetterLoading) {
+        CanClose = false;
+        return;
+    }
     try {
         QuerySaveBeforeClose();
     } catch (const SilentAbort &) {
@@ -173,7 +179,7 @@ qsizetype pieceEnd(const QString &text, qsizetype from, qsizetype size)
 
 // A long letter goes into the editor piece by piece and the window repaints in between, so it
 // never hangs for longer than the editor needs for one piece. The user's input waits until the
-// whole letter is in: no command ever sees half a letter.
+// whole letter is in, and the window does not close meanwhile: nothing ever sees half a letter.
 void TForm1::showLetter(const QString &text)
 {
     constexpr qsizetype PieceSize = qsizetype(1) << 19;
@@ -184,6 +190,7 @@ void TForm1::showLetter(const QString &text)
         return;
     }
 
+    const QScopedValueRollback<bool> loading(LetterLoading, true);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     document->setUndoRedoEnabled(false);
     auto restore = qScopeGuard([document] {

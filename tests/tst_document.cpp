@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTest>
 
@@ -424,10 +425,24 @@ void TestDocument::largeLetterOpensWhole()
     const QString file = path(QStringLiteral("large.txt"));
     writeFileBytes(file, bytes);
     TForm1 form;
+    form.show();
     ModalAnswerer answer;
     answer.then(chooseFile(file));
+    // The window's events run while the letter comes in; a close asked for meanwhile is refused.
+    QTimer closer;
+    bool closedWhileLoading = true;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (form.letterText().size() > 10 && !QApplication::activeModalWidget()) {
+            closedWhileLoading = form.close();
+            closer.stop();
+        }
+    });
+    closer.start(0);
     run(form, "FileOpen");
     QVERIFY(answer.allAnswered());
+    QVERIFY(!closer.isActive());
+    QVERIFY(!closedWhileLoading);
+    QVERIFY(form.isVisible());
     QVERIFY(!form.isLetterModified());
     QVERIFY(!form.Memo->document()->isUndoAvailable());
     QCOMPARE(form.Memo->textCursor().position(), 0);
