@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 bool ModalAnswerer::HideWatch::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Hide)
@@ -15,15 +17,29 @@ bool ModalAnswerer::HideWatch::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+namespace {
+
+// A test may keep several answerers alive, one per step: a dialog answered by one is answered
+// for all, and a dialog with no answer in one of them is unexpected only when none of them has
+// an answer left.
+QList<ModalAnswerer *> liveAnswerers;
+QList<QPointer<QWidget>> answeredDialogs;
+
+}
+
 ModalAnswerer::ModalAnswerer()
 {
-    m_hideWatch.answered = &m_answered;
+    liveAnswerers.append(this);
+    m_hideWatch.answered = &answeredDialogs;
     m_timer.setInterval(10);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
     m_timer.start();
 }
 
-ModalAnswerer::~ModalAnswerer() = default;
+ModalAnswerer::~ModalAnswerer()
+{
+    liveAnswerers.removeAll(this);
+}
 
 ModalAnswerer &ModalAnswerer::then(Answer answer)
 {
@@ -54,23 +70,60 @@ ModalAnswerer &ModalAnswerer::follow(const QStringList &steps, const QMap<QStrin
     return *this;
 }
 
+QString ModalAnswerer::describe(QWidget *modal)
+{
+    QString what = QString::fromLatin1(modal->metaObject()->className());
+    if (!modal->windowTitle().isEmpty())
+        what += QStringLiteral(" \"%1\"").arg(modal->windowTitle());
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
+        what += QStringLiteral(" saying \"%1\"").arg(box->text());
+    return what;
+}
+
+// A test that fails inside a nested event loop would otherwise wait for a dialog nobody closes
+// until CTest gives up: fail at once, name the dialog and close it, so the handler returns.
+void ModalAnswerer::failAndClose(QWidget *modal, const QString &why)
+{
+    QTest::qFail(qPrintable(QStringLiteral("%1: %2").arg(why, describe(modal))), __FILE__, __LINE__);
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+    else
+        modal->close();
+}
+
 void ModalAnswerer::poll()
 {
     // A dialog counts as answered until it hides: the program shows its own dialogs again
     // later, and a new box may take the address of an old one.
-    m_answered.removeIf([](const QPointer<QWidget> &done) { return !done || !done->isVisible(); });
+    answeredDialogs.removeIf([](const QPointer<QWidget> &done) { return !done || !done->isVisible(); });
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || m_answered.contains(modal) || m_answers.isEmpty())
+    if (!modal || !modal->isVisible() || answeredDialogs.contains(modal))
         return;
-    m_answered.append(modal);
+    if (m_answers.isEmpty()
+        && std::any_of(liveAnswerers.cbegin(), liveAnswerers.cend(),
+                       [](const ModalAnswerer *other) { return !other->allAnswered(); }))
+        return;
+    answeredDialogs.append(modal);
     modal->installEventFilter(&m_hideWatch);
     Seen seen{QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), QString()};
     if (auto *box = qobject_cast<QMessageBox *>(modal))
         seen.text = box->text();
     m_seen.append(seen);
+    if (m_answers.isEmpty()) {
+        QPointer<QWidget> unexpected(modal);
+        QTimer::singleShot(0, modal, [unexpected] { failAndClose(unexpected, QStringLiteral("no answer left for")); });
+        return;
+    }
     const Answer answer = m_answers.takeFirst();
-    // Answer outside the timer's own call, as a user's click would arrive.
-    QTimer::singleShot(0, modal, [answer, modal] { answer(modal); });
+    // Answer outside the timer's own call, as a user's click would arrive. Every answer closes
+    // its dialog; one that does not, or whose checks failed, ends here instead of hanging.
+    QPointer<QWidget> asked(modal);
+    QTimer::singleShot(0, modal, [answer, asked] {
+        answer(asked);
+        if (asked && asked->isVisible())
+            failAndClose(asked, QTest::currentTestFailed() ? QStringLiteral("a check failed in the answer to")
+                                                           : QStringLiteral("the answer left open"));
+    });
 }
 
 ModalAnswerer::Answer press(QMessageBox::StandardButton which)

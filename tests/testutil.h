@@ -13,7 +13,8 @@
 class QWidget;
 
 // Answers the program's real modal dialogs, in order, as a user would. Each answer runs once,
-// on the next modal widget that appears; what every box showed is recorded.
+// on the next modal widget that appears; what every box showed is recorded. A dialog with no
+// answer left, or whose answer failed or left it open, fails the test and is closed.
 class ModalAnswerer
 {
 public:
@@ -37,11 +38,12 @@ public:
 
 private:
     void poll();
+    static QString describe(QWidget *modal);
+    static void failAndClose(QWidget *modal, const QString &why);
 
     QTimer m_timer;
     QList<Answer> m_answers;
     QList<Seen> m_seen;
-    QList<QPointer<QWidget>> m_answered;
     struct HideWatch : QObject {
         bool eventFilter(QObject *watched, QEvent *event) override;
         QList<QPointer<QWidget>> *answered = nullptr;

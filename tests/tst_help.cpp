@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <QTimer>
 
 using CloseBox = std::function<void(TAboutBox *)>;
 
@@ -104,29 +103,18 @@ void TestHelp::cleanup()
     setSystemOpener({});
 }
 
-// The about box is one long-lived dialog shown again and again, so it is watched for here rather
-// than answered once like the program's passing dialogs.
 void TestHelp::withAboutBoxOpen(TForm1 &form, const std::function<void(TAboutBox *)> &whileOpen,
                                 const CloseBox &close)
 {
     TAboutBox *box = form.AboutBox;
-    int showings = 0;
-    QTimer watch;
-    watch.setInterval(10);
-    connect(&watch, &QTimer::timeout, box, [&] {
-        if (showings > 0 || QApplication::activeModalWidget() != box || !box->isVisible())
-            return;
-        ++showings;
-        QTimer::singleShot(0, box, [box, whileOpen, close] {
-            whileOpen(box);
-            close(box);
-            if (box->isVisible())
-                box->close();
-        });
+    ModalAnswerer answer;
+    answer.then([box, whileOpen, close](QWidget *modal) {
+        QCOMPARE(modal, box);
+        whileOpen(box);
+        close(box);
     });
-    watch.start();
     form.action(QStringLiteral("About1"))->trigger();
-    QCOMPARE(showings, 1);
+    QVERIFY(answer.allAnswered());
     QVERIFY(!box->isVisible());
 }
 
@@ -358,7 +346,6 @@ void TestHelp::closingTheBoxChangesNothing()
         form, [](TAboutBox *) {},
         [&](TAboutBox *box) {
             close(box);
-            QTest::qWait(20);
             closedByIt = !box->isVisible();
         });
     QVERIFY(closedByIt);
@@ -381,7 +368,6 @@ void TestHelp::escapeLeavesTheBoxOpen()
         form,
         [&](TAboutBox *box) {
             QTest::keyClick(box, Qt::Key_Escape);
-            QTest::qWait(20);
             openAfterEscape = box->isVisible();
         },
         pressOk);

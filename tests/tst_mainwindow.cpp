@@ -253,7 +253,6 @@ void TestMainWindow::unboundKeysDoNothing()
     ModalAnswerer answer;
     for (Qt::Key key : {Qt::Key_N, Qt::Key_O, Qt::Key_P})
         QTest::keyClick(form.Memo, key, Qt::ControlModifier);
-    QTest::qWait(50);
     QVERIFY(answer.seen().isEmpty());
     QCOMPARE(form.letterText(), QStringLiteral("\n"));
     QVERIFY(form.StatusBar->currentMessage().isEmpty());
