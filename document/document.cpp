@@ -15,6 +15,13 @@
 
 namespace {
 
+// An editor that is already empty is left alone rather than cleared: clearing resets the
+// letter's modified flag, and a letter typed and then deleted must still count as changed.
+bool holdsText(const QPlainTextEdit *edit)
+{
+    return !edit->document()->isEmpty();
+}
+
 QMessageBox::StandardButton askSaveQuestion(QWidget *parent)
 {
     return QMessageBox::warning(parent, QStringLiteral("ファイルの保存"),
@@ -90,18 +97,8 @@ TForm1::SaveAnswer TForm1::AskToSave()
 
 void TForm1::QuerySaveBeforeClose()
 {
-    if (!isLetterModified())
-        return;
-    switch (askSaveQuestion(this)) {
-    case QMessageBox::Yes:
-        if (!saveLetter())
-            throw SilentAbort();
-        return;
-    case QMessageBox::No:
-        return;
-    default:
+    if (AskToSave() == SaveAnswer::Stop)
         throw SilentAbort();
-    }
 }
 
 void TForm1::FormCloseQuery(QObject *, bool &CanClose)
@@ -131,9 +128,9 @@ void TForm1::FileNewClick(QObject *)
 {
     if (AskToSave() == SaveAnswer::Stop)
         return;
-    if (!MemoJap->document()->isEmpty())
+    if (holdsText(MemoJap))
         MemoJap->clear();
-    if (!Memo->document()->isEmpty())
+    if (holdsText(Memo))
         clearLetter();
     DocumentName.clear();
 }
@@ -155,9 +152,9 @@ void TForm1::loadLetterFile(const QString &path)
 {
     const QByteArray letter = LetterFile::read(path);
     const QString text = LetterFile::toEditorText(letter);
-    if (!MemoJap->document()->isEmpty())
+    if (holdsText(MemoJap))
         MemoJap->clear();
-    if (letter.isEmpty() && Memo->document()->isEmpty())
+    if (letter.isEmpty() && !holdsText(Memo))
         return;
     showLetter(text);
 }
