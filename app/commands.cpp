@@ -162,6 +162,8 @@ void TForm1::createCommands(QWidget *content)
                 continue;
             command->setShortcut(item.shortcut);
             command->setShortcutContext(Qt::WindowShortcut);
+            if (!item.shortcut.isEmpty())
+                MenuShortcuts.insert(item.shortcut);
             bind(command, item.handler);
         }
     }

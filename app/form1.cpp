@@ -93,14 +93,13 @@ TForm1::TForm1(QWidget *parent)
     move(133, 176);
 
     AboutBox = new TAboutBox(this);
-    qApp->installEventFilter(this);
+    for (QWidget *claimant : {static_cast<QWidget *>(Memo), static_cast<QWidget *>(MemoJap),
+                              static_cast<QWidget *>(ListBoxEng)})
+        claimant->installEventFilter(this);
     Memo->setFocus();
 }
 
-TForm1::~TForm1()
-{
-    qApp->removeEventFilter(this);
-}
+TForm1::~TForm1() = default;
 
 void TForm1::createControls(QWidget *content)
 {
@@ -241,23 +240,14 @@ void TForm1::closeEvent(QCloseEvent *event)
 }
 
 // The menu's shortcuts win over the focused control: Ctrl+C in the translation pane copies the
-// letter's selection. Qt's edits claim Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z and Ctrl+A for themselves
-// through the shortcut-override event, so those are refused here for every widget of this window.
+// letter's selection. Qt's edits and lists claim Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z and Ctrl+A for
+// themselves through the shortcut-override event, so those claims are refused here.
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && widget->window() == this) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            const QKeySequence pressed(key->keyCombination());
-            const auto actions = findChildren<QAction *>();
-            for (const QAction *command : actions) {
-                if (!command->shortcut().isEmpty() && command->shortcut() == pressed) {
-                    event->ignore();
-                    return true;
-                }
-            }
-        }
+    if (event->type() == QEvent::ShortcutOverride
+        && MenuShortcuts.contains(QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()))) {
+        event->ignore();
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

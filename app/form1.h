@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QMainWindow>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -120,6 +122,7 @@ private:
     void loadLetterFile(const QString &path);
     void showLetter(const QString &text);
 
+    QSet<QKeySequence> MenuShortcuts;
     QString DocumentName;
     QString LastOpenedName;
     bool LetterLoading = false;
