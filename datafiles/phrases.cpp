@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTextDocument>
 
 std::array<Phraserecord, PhraseEntries> Phrases;
 
@@ -49,13 +50,22 @@ void TForm1::ShowDetailClick(QObject *)
 }
 
 // One edit of the letter: a single Undo takes the phrase out and brings back what it replaced.
+// Qt merges an insertion into the typing before it, and typing into an insertion before it; the
+// edit block stops the first, and a step that does nothing, closing the block, stops the second.
 void TForm1::AddtoMemoClick(QObject *)
 {
     const Phraserecord *entry = selectedEntry(ListBoxEng);
     if (!entry)
         return;
+    struct Boundary : QAbstractUndoItem {
+        void undo() override {}
+        void redo() override {}
+    };
     QTextCursor cursor = Memo->textCursor();
+    cursor.beginEditBlock();
     cursor.insertText(Cp932::decode(entry->Phrase));
+    Memo->document()->appendUndoItem(new Boundary);
+    cursor.endEditBlock();
     Memo->setTextCursor(cursor);
     Memo->ensureCursorVisible();
 }

@@ -155,6 +155,7 @@ private slots:
     void secondDictionaryKeepsTheLabel();
     void selectionShowsThePhrase();
     void doubleClickInsertsAsOneUndoStep();
+    void phraseIsUndoneApartFromTyping();
     void doubleClickFirstAndLastItems();
     void phraseShownExactly();
 
@@ -524,6 +525,31 @@ void TestTemplatesDictionary::doubleClickInsertsAsOneUndoStep()
     doubleClickItem(m_form->ListBoxEng, 2);
     doubleClickItem(m_form->ListBoxEng, 2);
     QVERIFY(m_form->letterText().startsWith(QStringLiteral("Dear Phrase 3Phrase 3Sir,\n")));
+}
+
+// Qt merges adjacent insertions into one undo step; a phrase must not join the typing before it,
+// nor a second phrase the first.
+void TestTemplatesDictionary::phraseIsUndoneApartFromTyping()
+{
+    loadDictionary(path(QStringLiteral("phrases.edic")));
+    m_form->Memo->setPlainText(QString());
+    m_form->Memo->setFocus();
+    QTest::keyClicks(m_form->Memo, QStringLiteral("Dear Tom, "));
+
+    doubleClickItem(m_form->ListBoxEng, 2);
+    doubleClickItem(m_form->ListBoxEng, 2);
+    QCOMPARE(m_form->letterText(), QStringLiteral("Dear Tom, Phrase 3Phrase 3"));
+    m_form->action(QStringLiteral("EditUndo"))->trigger();
+    QCOMPARE(m_form->letterText(), QStringLiteral("Dear Tom, Phrase 3"));
+    m_form->action(QStringLiteral("EditUndo"))->trigger();
+    QCOMPARE(m_form->letterText(), QStringLiteral("Dear Tom, "));
+
+    // Typing after the phrase is not undone with it either.
+    doubleClickItem(m_form->ListBoxEng, 2);
+    m_form->Memo->setFocus();
+    QTest::keyClicks(m_form->Memo, QStringLiteral(" and"));
+    m_form->action(QStringLiteral("EditUndo"))->trigger();
+    QCOMPARE(m_form->letterText(), QStringLiteral("Dear Tom, Phrase 3"));
 }
 
 // Item 1 stands for lines 1 and 2 of the file, item 50 for lines 99 and 100.
