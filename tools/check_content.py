@@ -7,6 +7,7 @@ Prints OK and exits 0 when every file passes; otherwise lists each problem and
 exits 1.
 """
 import pathlib
+import re
 import sys
 
 TEMPLATE_LINES = 40
@@ -49,9 +50,51 @@ def check_count(path, lines, expected, problems):
         problems.append(f"{path}: {len(lines)} lines, expected {expected}")
 
 
+# The closings the dictionary teaches, with the salutations each belongs to: "Yours faithfully"
+# answers "Dear Sir or Madam", the others a letter opened with the reader's name. Each closing's
+# translation names its register, so the pane teaches what the dictionary teaches.
+CLOSINGS = {
+    "Sincerely,": ("named", "改まった結び"),
+    "Yours sincerely,": ("named", "名前で始めた手紙の改まった結び"),
+    "Yours faithfully,": ("unnamed", "Dear Sir or Madamで始めた手紙の改まった結び"),
+    "Best regards,": ("named", "やや親しい相手への結び"),
+}
+# One spelling for each abbreviation across the templates and the dictionary.
+ABBREVIATIONS = [
+    (re.compile(r"\b(Mr|Mrs|Ms|Dr)\s"), "title without a full stop"),
+    (re.compile(r"\bno\. ?[0-9A-Z\[]"), 'number written "no." (the house style is "No.")'),
+    (re.compile(r"\bLtd\b(?!\.)"), '"Ltd" without a full stop'),
+]
+
+
+def check_style(path, number, line, problems):
+    for pattern, what in ABBREVIATIONS:
+        if pattern.search(line):
+            problems.append(f"{path}:{number}: {what}")
+
+
+def check_closing(path, lines, problems):
+    letter = lines[0::2]
+    salutation = next((line for line in letter if line.startswith("Dear ")), None)
+    closing = next((first for first in range(0, len(lines) - 1, 2) if lines[first] in CLOSINGS), None)
+    if salutation is None or closing is None:
+        problems.append(f"{path}: no salutation or no closing from the dictionary")
+        return
+    kind, register = CLOSINGS[lines[closing]]
+    expected = "unnamed" if salutation == "Dear Sir or Madam," else "named"
+    if kind != expected:
+        problems.append(f"{path}:{closing + 1}: {lines[closing]!r} does not answer {salutation!r}")
+    if register not in lines[closing + 1]:
+        problems.append(f"{path}:{closing + 2}: the translation of {lines[closing]!r} does not name its register")
+
+
 def check_template(path, problems):
     lines = read_lines(path, problems)
     check_count(path, lines, TEMPLATE_LINES, problems)
+    for number, line in enumerate(lines[0::2]):
+        check_style(path, 2 * number + 1, line, problems)
+    if len(lines) == TEMPLATE_LINES:
+        check_closing(path, lines, problems)
     for first in range(0, len(lines) - 1, 2):
         letter, translation = lines[first], lines[first + 1]
         if letter and not translation:
@@ -70,6 +113,7 @@ def check_dictionary(path, problems):
             problems.append(f"{path}:{first + 1}: empty heading")
         if not phrase:
             problems.append(f"{path}:{first + 2}: empty phrase")
+        check_style(path, first + 2, phrase, problems)
         if heading in seen:
             problems.append(f"{path}:{first + 1}: heading repeats line {seen[heading]}")
         seen.setdefault(heading, first + 1)
