@@ -10,7 +10,7 @@ build_dir=${BUILD_DIR:-build}
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
           fonts-ipafont-gothic)
 if [ "$mode" = test ]; then
-  packages+=(xvfb xauth poppler-utils cups cups-client cups-bsd printer-driver-cups-pdf desktop-file-utils appstream)
+  packages+=(python3 xvfb xauth poppler-utils cups cups-client cups-bsd printer-driver-cups-pdf desktop-file-utils appstream)
 fi
 
 missing=()
@@ -24,7 +24,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The program alone for run; the tests and the benchmarks as well for test.
+everything=OFF
+[ "$mode" = test ] && everything=ON
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DBUILD_TESTING=$everything -DCORVANA_BENCHMARKS=$everything
 cmake --build "$build_dir" -j"$(nproc)"
 
 case "$mode" in

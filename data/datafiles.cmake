@@ -36,6 +36,9 @@ add_dependencies(corvana corvana_data)
 # The tests load the shipped files from the build tree; the test programs are made after this
 # file is read, so they get their dependency once the whole project is known.
 function(corvana_tests_need_data)
+  if(NOT TARGET corvana_testutil)
+    return()
+  endif()
   get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR}/tests PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
     add_dependencies(${target} corvana_data)
