@@ -53,7 +53,7 @@ const QColor BoxColour(0, 0, 160);
 
 QUrl manualUrl()
 {
-    return QUrl::fromLocalFile(AppDirs::docDir() + QStringLiteral("/crvn_manual.htm"));
+    return QUrl::fromLocalFile(AppDirs::manualDir() + QStringLiteral("/crvn_manual.htm"));
 }
 
 QUrl supportPage()
