@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
@@ -15,12 +16,18 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -28,21 +35,69 @@ const QColor TranslationColour(128, 0, 64);
 const QColor HeadingColour(0, 0, 255);
 const QColor PhraseColour(0, 0, 128);
 
-// Like the edit controls the users know, a pane shows its selection only while it has the focus.
-void hideSelectionWhenUnfocused(QPlainTextEdit *edit)
+// The grounds the fixed colours were chosen on: the window colour of the edits and the button
+// face the labels stand on, as a light desktop has them.
+const QColor LightBase(255, 255, 255);
+const QColor LightWindow(240, 240, 240);
+
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them;
+// 4.5:1 is their least contrast for text of normal size.
+double luminance(const QColor &colour)
 {
-    QPalette palette = edit->palette();
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+bool readable(const QColor &text, const QColor &ground)
+{
+    const double a = luminance(text), b = luminance(ground);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 4.5;
+}
+
+// A pane's colours, worked out afresh from the window's palette whenever that changes. A fixed
+// text colour keeps the palette's ground where it reads well there and gets its light ground
+// where it would not (a dark desktop). Like the edit controls the users know, a pane shows its
+// selection only while it has the focus.
+void setPaneColours(QPlainTextEdit *edit, const QPalette &window, const QColor &fixedText = QColor())
+{
+    QPalette palette = window;
+    if (fixedText.isValid()) {
+        palette.setColor(QPalette::Text, fixedText);
+        if (!readable(fixedText, window.color(QPalette::Active, QPalette::Base)))
+            palette.setColor(QPalette::Base, LightBase);
+    }
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Inactive, QPalette::Base));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Inactive, QPalette::Text));
     edit->setPalette(palette);
 }
 
-void setTextColour(QWidget *widget, const QColor &colour)
+// A label's fixed colour, on the window's own background where it reads well there and on a
+// light box of its own where it would not.
+void setLabelColours(QLabel *label, const QPalette &window, const QColor &fixedText)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
+    QPalette palette = window;
+    palette.setColor(QPalette::WindowText, fixedText);
+    const bool ownGround = !readable(fixedText, window.color(QPalette::Active, QPalette::Window));
+    if (ownGround)
+        palette.setColor(QPalette::Window, LightWindow);
+    label->setPalette(palette);
+    label->setAutoFillBackground(ownGround);
+}
+
+// The first file among what was dragged in; empty for text, web addresses and the like.
+QString firstDroppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return QString();
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return QString();
 }
 
 QPlainTextEdit *makePane(QWidget *parent, const QRect &geometry, const QFont &font)
@@ -54,16 +109,14 @@ QPlainTextEdit *makePane(QWidget *parent, const QRect &geometry, const QFont &fo
     edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    hideSelectionWhenUnfocused(edit);
     return edit;
 }
 
-QLabel *makeLabel(QWidget *parent, const QString &text, const QPoint &at, const QFont &font, const QColor &colour)
+QLabel *makeLabel(QWidget *parent, const QString &text, const QPoint &at, const QFont &font)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    setTextColour(label, colour);
     label->move(at);
     label->adjustSize();
     return label;
@@ -85,17 +138,21 @@ TForm1::TForm1(QWidget *parent)
     setCentralWidget(content);
 
     createControls(content);
+    applyColours();
     createDialogs();
     createCommands(content);
     connectControls();
     setTabOrders();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(133, 176);
+    setAcceptDrops(true);
 
     AboutBox = new TAboutBox(this);
-    for (QWidget *claimant : {static_cast<QWidget *>(Memo), static_cast<QWidget *>(MemoJap),
-                              static_cast<QWidget *>(ListBoxEng)})
-        claimant->installEventFilter(this);
+    // The three controls that claim menu shortcuts; the edits' viewports, which take drops
+    // themselves, and the window, which takes drops everywhere else.
+    for (QObject *watched : std::initializer_list<QObject *>{Memo, MemoJap, ListBoxEng, Memo->viewport(),
+                                                             MemoJap->viewport(), this})
+        watched->installEventFilter(this);
     Memo->setFocus();
 }
 
@@ -132,13 +189,12 @@ void TForm1::createControls(QWidget *content)
     MemoJap = makePane(content, QRect(0, 376, 457, 105), pGothicFont(12));
     MemoJap->setObjectName(QStringLiteral("MemoJap"));
     MemoJap->setTabChangesFocus(true);
-    setTextColour(MemoJap, TranslationColour);
     MemoJap->setPlainText(QStringLiteral("＊テンプレートの和訳がここに来ます\n"));
     MemoJap->moveCursor(QTextCursor::Start);
 
-    Label1 = makeLabel(content, QStringLiteral("英"), QPoint(464, 392), pGothicFont(21, true), HeadingColour);
+    Label1 = makeLabel(content, QStringLiteral("英"), QPoint(464, 392), pGothicFont(21, true));
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = makeLabel(content, QStringLiteral("訳"), QPoint(464, 416), pGothicFont(21, true), HeadingColour);
+    Label2 = makeLabel(content, QStringLiteral("訳"), QPoint(464, 416), pGothicFont(21, true));
     Label2->setObjectName(QStringLiteral("Label2"));
 
     // The phrase shows exactly as the dictionary holds it: plain text, no mnemonic, and a fixed
@@ -148,7 +204,6 @@ void TForm1::createControls(QWidget *content)
     LabelJphrase->setTextFormat(Qt::PlainText);
     LabelJphrase->setGeometry(496, 376, 369, 73);
     LabelJphrase->setFont(uiGothicFont(13));
-    setTextColour(LabelJphrase, PhraseColour);
     LabelJphrase->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabelJphrase->setWordWrap(true);
 
@@ -156,6 +211,23 @@ void TForm1::createControls(QWidget *content)
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setGeometry(0, 487, 871, 19);
     StatusBar->setSizeGripEnabled(false);
+}
+
+void TForm1::applyColours()
+{
+    const QPalette window = palette();
+    setPaneColours(Memo, window);
+    setPaneColours(MemoJap, window, TranslationColour);
+    setLabelColours(Label1, window, HeadingColour);
+    setLabelColours(Label2, window, HeadingColour);
+    setLabelColours(LabelJphrase, window, PhraseColour);
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+    QMainWindow::changeEvent(event);
 }
 
 void TForm1::createDialogs()
@@ -239,15 +311,42 @@ void TForm1::closeEvent(QCloseEvent *event)
     event->setAccepted(canClose);
 }
 
-// The menu's shortcuts win over the focused control: Ctrl+C in the translation pane copies the
-// letter's selection. Qt's edits and lists claim Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z and Ctrl+A for
-// themselves through the shortcut-override event, so those claims are refused here.
+// Files dropped anywhere open as letters (takeFileDrop). The menu's shortcuts win over the
+// focused control: Ctrl+C in the translation pane copies the letter's selection. Qt's edits and
+// lists claim Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z and Ctrl+A for themselves through the
+// shortcut-override event, so those claims are refused here.
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)
+        && takeFileDrop(event))
+        return true;
     if (event->type() == QEvent::ShortcutOverride
         && MenuShortcuts.contains(QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()))) {
         event->ignore();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// A file dragged onto any part of the window, the edits included, opens as Open would; text
+// is left to the edits, which insert it. Of several files the first is opened: the window holds
+// one letter. The open runs once the drop is over, so that the file manager is not kept waiting
+// while the save question is open. While a long letter is coming in, files are refused.
+bool TForm1::takeFileDrop(QEvent *event)
+{
+    auto *drop = static_cast<QDropEvent *>(event);
+    const QString path = firstDroppedFile(drop->mimeData());
+    if (path.isEmpty())
+        return false;
+    // Never a move: the file stays where it is.
+    const bool take = !LetterLoading && (drop->possibleActions() & Qt::CopyAction);
+    drop->setDropAction(Qt::CopyAction);
+    drop->setAccepted(take);
+    if (take && event->type() == QEvent::Drop) {
+        QTimer::singleShot(0, this, [this, path] {
+            if (!LetterLoading)
+                guard([this, &path] { openLetter(path); });
+        });
+    }
+    return true;
 }

@@ -53,6 +53,9 @@ public:
     void FileNewClick(QObject *Sender);
     void FileOpenClick(QObject *Sender);
     void FileExitClick(QObject *Sender);
+    // Open without its dialog, for a file named from outside the program (dropped on the window,
+    // given on the command line): the save question, then the file as if chosen in the dialog.
+    void openLetter(const QString &path);
 
     void EditUndoClick(QObject *Sender);
     void EditCutClick(QObject *Sender);
@@ -106,6 +109,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -114,12 +118,15 @@ private:
     void createCommands(QWidget *content);
     void connectControls();
     void setTabOrders();
+    void applyColours();
+    bool takeFileDrop(QEvent *event);
 
     bool saveLetter();
     bool saveLetterAs();
     void writeLetter(const QString &path);
     void clearLetter();
     void loadLetterFile(const QString &path);
+    void openLastOpenedName();
     void showLetter(const QString &text);
 
     QSet<QKeySequence> MenuShortcuts;

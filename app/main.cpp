@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/form1.h"
 
 #include <QApplication>
@@ -23,5 +24,6 @@ int main(int argc, char *argv[])
     });
     Form1.show();
     Form1.activateWindow();
+    openCommandLineFile(Form1, QCoreApplication::arguments());
     return app.exec();
 }

@@ -33,9 +33,11 @@ set(metainfo ${CORVANA_BUILD_SHARE}/metainfo/${CORVANA_METAINFO_ID}.metainfo.xml
 configure_file(desktop/corvana.metainfo.xml.in ${metainfo} @ONLY)
 install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The manual names the home page and the folders of the shipped templates as this build has them.
-configure_file(manual/crvn_manual.htm ${CORVANA_DOC_DIR}/crvn_manual.htm @ONLY)
-install(FILES ${CORVANA_DOC_DIR}/crvn_manual.htm DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The manual names the home page as this build has it. It is installed with the program's own
+# data, not under share/doc, which a system may strip (Debian allows it), since the Help menu
+# opens it.
+configure_file(manual/crvn_manual.htm ${CORVANA_DATA_DIR}/manual/crvn_manual.htm @ONLY)
+install(FILES ${CORVANA_DATA_DIR}/manual/crvn_manual.htm DESTINATION ${CMAKE_INSTALL_DATADIR}/corvana/manual)
 
 add_custom_target(corvana_desktop ALL DEPENDS ${icon_outputs})
 add_dependencies(corvana corvana_desktop)

@@ -143,6 +143,20 @@ void TForm1::FileOpenClick(QObject *)
     LastOpenedName.clear();
     if (!chooseFile(OpenDialog, QString(), LastOpenedName))
         return;
+    openLastOpenedName();
+}
+
+void TForm1::openLetter(const QString &path)
+{
+    if (AskToSave() == SaveAnswer::Stop)
+        return;
+    LastOpenedName = path;
+    openLastOpenedName();
+}
+
+// What Open does with the name once it has one, whoever gave it.
+void TForm1::openLastOpenedName()
+{
     loadLetterFile(LastOpenedName);
     DocumentName = LastOpenedName;
 }

@@ -14,11 +14,11 @@ QUrl supportPage()
 
 }
 
-// The manual is opened by its full path in the program's documentation folder, never by a bare
-// name against whatever folder the program happens to run in.
+// The manual is opened by its full path among the program's own data, never by a bare name
+// against whatever folder the program happens to run in.
 void TForm1::HelpRefClickClick(QObject *)
 {
-    openWithSystem(QUrl::fromLocalFile(AppDirs::docDir() + QStringLiteral("/crvn_manual.htm")));
+    openWithSystem(QUrl::fromLocalFile(AppDirs::manualDir() + QStringLiteral("/crvn_manual.htm")));
 }
 
 void TForm1::GetTemplate(QObject *)

@@ -33,9 +33,9 @@ QString dictionariesDir()
     return dataDir() + QStringLiteral("/dictionaries");
 }
 
-QString docDir()
+QString manualDir()
 {
-    return besideExecutable(CORVANA_DOC_RELDIR);
+    return dataDir() + QStringLiteral("/manual");
 }
 
 }

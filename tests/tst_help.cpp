@@ -52,7 +52,7 @@ const QColor BoxColour(0, 0, 160);
 
 QUrl manualUrl()
 {
-    return QUrl::fromLocalFile(AppDirs::docDir() + QStringLiteral("/crvn_manual.htm"));
+    return QUrl::fromLocalFile(AppDirs::manualDir() + QStringLiteral("/crvn_manual.htm"));
 }
 
 QUrl supportPage()
@@ -136,7 +136,7 @@ void TestHelp::commandsOpenTheirDocument_data()
     QTest::newRow("Getmore1") << "Getmore1" << supportPage();
 }
 
-// The manual is asked for by its full path in the documentation folder, which in the build tree
+// The manual is asked for by its full path among the program's own data, which in the build tree
 // holds it just as an installed tree does; no command shows anything of its own.
 void TestHelp::commandsOpenTheirDocument()
 {

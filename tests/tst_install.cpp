@@ -142,7 +142,7 @@ void TestInstall::findsItsFilesBesideItsExecutable()
 {
     QDir tree(QCoreApplication::applicationDirPath());
     tree.cdUp();
-    const QString manual = AppDirs::docDir() + QStringLiteral("/crvn_manual.htm");
+    const QString manual = AppDirs::manualDir() + QStringLiteral("/crvn_manual.htm");
     QVERIFY2(QFileInfo(manual).isFile(), qPrintable(manual));
     QVERIFY2(manual.startsWith(tree.absolutePath() + QLatin1Char('/')), qPrintable(manual));
     QVERIFY2(!QDir(AppDirs::templatesDir()).entryList({QStringLiteral("*.etemp")}, QDir::Files).isEmpty(),
@@ -163,7 +163,7 @@ void TestInstall::everyFileInItsPlace_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("sameAsInBuild");   // empty: nothing to compare with
-    const QString manual = relativeToTree(AppDirs::docDir()) + QStringLiteral("/crvn_manual.htm");
+    const QString manual = relativeToTree(AppDirs::manualDir()) + QStringLiteral("/crvn_manual.htm");
     const QString desktop = QStringLiteral("share/applications/corvana.desktop");
     const QString svg = QStringLiteral("share/icons/hicolor/scalable/apps/corvana.svg");
     QTest::newRow("program") << "bin/corvana" << "";
@@ -232,8 +232,14 @@ void TestInstall::desktopEntryIsValid()
     QVERIFY(!prefix().isEmpty());
     const QString validator = tool(QStringLiteral("desktop-file-validate"), "desktop-file-utils");
     QVERIFY(!validator.isEmpty());
-    const Run check = run(validator, {prefix() + QStringLiteral("/share/applications/corvana.desktop")});
+    const QString entry = prefix() + QStringLiteral("/share/applications/corvana.desktop");
+    const Run check = run(validator, {entry});
     QVERIFY2(check.exitCode == 0 && check.output.trimmed().isEmpty(), qPrintable(check.output));
+    // The desktop hands over the one file chosen; the program claims no file type for itself.
+    const QStringList lines = QString::fromUtf8(bytesOf(entry)).split(QLatin1Char('\n'));
+    QVERIFY(lines.contains(QStringLiteral("Exec=corvana %f")));
+    for (const QString &line : lines)
+        QVERIFY2(!line.startsWith(QLatin1String("MimeType")), qPrintable(line));
 }
 
 // validate-tree also checks that the entry, its desktop file and its icon are where a software
@@ -254,6 +260,9 @@ void TestInstall::installedProgramFindsItsFiles()
 {
     QVERIFY(!prefix().isEmpty());
     QCOMPARE(QDir(prefix() + QStringLiteral("/bin")).entryList(QDir::Files), QStringList{QStringLiteral("corvana")});
+
+    // A system may strip share/doc (Debian allows it): the program must not need anything there.
+    QVERIFY(QDir(prefix() + QStringLiteral("/share/doc")).removeRecursively());
 
     const QString copy = prefix() + QStringLiteral("/bin/") + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
