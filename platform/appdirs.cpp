@@ -3,24 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 
-namespace {
-
-QString besideExecutable(const char *relativeDir)
-{
-    QDir prefix(QCoreApplication::applicationDirPath());
-    const int depth = QString::fromLatin1(CORVANA_BIN_RELDIR).count(QLatin1Char('/')) + 1;
-    for (int i = 0; i < depth; ++i)
-        prefix.cdUp();
-    return QDir::cleanPath(prefix.absoluteFilePath(QString::fromLatin1(relativeDir)));
-}
-
-}
-
 namespace AppDirs {
 
 QString dataDir()
 {
-    return besideExecutable(CORVANA_DATA_RELDIR);
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral(CORVANA_DATA_FROM_BIN)));
 }
 
 QString templatesDir()
