@@ -53,7 +53,8 @@ void refuseMisreadBytes(QStringView crlf)
                 continue;
             const char16_t next = crlf[i + 1].unicode();
             const char pair[2] = {char(byte), char(next & 0xFF)};
-            if (Cp932::isEscape(next) && Cp932::decode(QByteArrayView(pair, 2)).size() == 2) {
+            // A NUL byte would end the text when the letter is opened again.
+            if (Cp932::isEscape(next) && pair[1] != '\0' && Cp932::decode(QByteArrayView(pair, 2)).size() == 2) {
                 ++i;
                 continue;
             }

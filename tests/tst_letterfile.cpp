@@ -235,6 +235,7 @@ void TestLetterFile::keptBytesReadBackAsShown_data()
     QTest::newRow("lead byte, then a line break") << "x\nab" + mark(0x82) + "\ncd" << QByteArray() << joined.arg(2).arg("82");
     QTest::newRow("lead byte, then kanji") << mark(0xE0) + "日" << QByteArray() << joined.arg(1).arg("E0");
     QTest::newRow("undefined pair stays a pair") << mark(0x85) + mark(0x40) + "A" << QByteArray("\x85\x40" "A") << QString();
+    QTest::newRow("undefined pair ending in NUL") << mark(0x9D) + mark(0x00) << QByteArray() << joined.arg(1).arg("9D");
     QTest::newRow("two marks that would make a kana") << mark(0x82) + mark(0xA0) << QByteArray() << joined.arg(1).arg("82");
     QTest::newRow("the A of a broken pair alone") << "a\n" + mark(0x41) << QByteArray() << alone.arg(2).arg("41");
     QTest::newRow("a half-width kana byte alone") << mark(0xB1) << QByteArray() << alone.arg(1).arg("B1");
