@@ -1,43 +1,14 @@
 #include "datafiles/linepairs.h"
 
-#include <QFile>
+#include "platform/fileaccess.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 constexpr char EndOfData = '\x1a';
-
-// Nothing stops another program writing a file here, so the reader takes a shared lock: a
-// program that locks the file to write it makes the read fail, as a file held open for writing
-// does elsewhere, and cannot take its lock while we read. A file system without locks reads on.
-void lockForReading(int fd)
-{
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        throw LinePairs::Error(errno);
-}
-
-// Opening without waiting keeps a FIFO without a writer from hanging the window; the reads
-// after it wait as usual.
-int openForReading(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw LinePairs::Error(errno);
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    try {
-        lockForReading(fd);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    return fd;
-}
 
 }
 
@@ -73,12 +44,13 @@ QString errorText(int code)
     }
 }
 
-LineReader::LineReader(const QString &path) : m_fd(openForReading(path)) {}
-
-LineReader::~LineReader()
+// Nothing stops another program writing a file here, so the reader opens it under a shared
+// lock: a program that locks the file to write it makes the read fail, as a file held open for
+// writing does elsewhere.
+LineReader::LineReader(const QString &path, qint64 capacity) : m_file(path), m_left(capacity)
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (const int error = FileAccess::openForReading(m_file))
+        throw Error(error);
 }
 
 // False once the data has ended; nothing past its end is read.
@@ -87,12 +59,10 @@ bool LineReader::fill()
     if (m_ended)
         return false;
     m_buffer.resize(BlockSize);
-    ssize_t count;
-    do {
-        count = ::read(m_fd, m_buffer.data(), size_t(BlockSize));
-    } while (count < 0 && errno == EINTR);
+    errno = 0;
+    const qint64 count = m_file.read(m_buffer.data(), BlockSize);
     if (count < 0)
-        throw Error(errno);
+        throw Error(errno != 0 ? errno : EIO);
     m_buffer.truncate(count);
     m_pos = 0;
     m_ended = count == 0;
@@ -107,6 +77,9 @@ QByteArray LineReader::next()
         qsizetype end = m_pos;
         while (end < m_buffer.size() && block[end] != CarriageReturn && block[end] != EndOfData)
             ++end;
+        m_left -= end - m_pos;
+        if (m_left < 0)
+            throw UserError(QStringLiteral("Text exceeds memo capacity"));
         line.append(block + m_pos, end - m_pos);
         m_pos = end;
         if (end == m_buffer.size())
@@ -127,10 +100,21 @@ QByteArray LineReader::next()
 
 void LineReader::close()
 {
-    const int fd = m_fd;
-    m_fd = -1;
-    if (fd >= 0 && ::close(fd) != 0)
-        throw Error(errno);
+    errno = 0;
+    m_file.close();
+    if (m_file.error() != QFileDevice::NoError)
+        throw Error(errno != 0 ? errno : EIO);
+}
+
+QByteArrayList readLines(const QString &path, qsizetype count, qint64 capacity)
+{
+    LineReader reader(path, capacity);
+    QByteArrayList lines;
+    lines.reserve(count);
+    while (lines.size() < count)
+        lines.append(reader.next());
+    reader.close();
+    return lines;
 }
 
 }

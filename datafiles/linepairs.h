@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app/errors.h"
+#include "document/letterfile.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
+#include <QFile>
 #include <QString>
 
 #include <array>
@@ -29,17 +32,15 @@ QString errorText(int code);
 
 // Hands out the file's lines one by one. A CR ends a line, and an LF right after it belongs to
 // that end; any other LF is text. The data ends at the first Ctrl-Z or at the end of the file;
-// past that every line is empty.
+// past that every line is empty. Once the lines handed out hold more than `capacity` bytes,
+// reading stops with the capacity error.
 class LineReader
 {
 public:
     // Bytes asked of the system at a time; a line may span any number of blocks.
     static constexpr qsizetype BlockSize = 64 * 1024;
 
-    explicit LineReader(const QString &path);
-    ~LineReader();
-    LineReader(const LineReader &) = delete;
-    LineReader &operator=(const LineReader &) = delete;
+    explicit LineReader(const QString &path, qint64 capacity);
 
     QByteArray next();
     void close();
@@ -47,25 +48,29 @@ public:
 private:
     bool fill();
 
-    int m_fd = -1;
+    QFile m_file;
+    qint64 m_left;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_ended = false;
 };
 
+// The first `count` lines of the file, or an error; the file is read no further.
+QByteArrayList readLines(const QString &path, qsizetype count, qint64 capacity);
+
 }
 
 // Reads the first 2N lines of the file into the N entries of the table: the first line of each
-// pair into `first`, the second into `second`. The table is written as the reading goes, so a
-// failure part-way leaves the entries read so far holding this file's lines.
+// pair into `first`, the second into `second`. The lines all go to the editors, so together they
+// may hold no more than an editor takes. The table changes only once every line is read: a
+// failure leaves it as it was.
 template <typename Entry, std::size_t N>
 void ReadLinePairs(const QString &path, std::array<Entry, N> &table, QByteArray Entry::*first,
-                   QByteArray Entry::*second)
+                   QByteArray Entry::*second, qint64 capacity = LetterFile::MemoCapacity)
 {
-    LinePairs::LineReader reader(path);
-    for (Entry &entry : table) {
-        entry.*first = reader.next();
-        entry.*second = reader.next();
+    QByteArrayList lines = LinePairs::readLines(path, qsizetype(2 * N), capacity);
+    for (std::size_t i = 0; i < N; ++i) {
+        table[i].*first = std::move(lines[qsizetype(2 * i)]);
+        table[i].*second = std::move(lines[qsizetype(2 * i + 1)]);
     }
-    reader.close();
 }

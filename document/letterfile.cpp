@@ -2,16 +2,10 @@
 
 #include "app/errors.h"
 #include "platform/cp932.h"
+#include "platform/fileaccess.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -30,23 +24,52 @@ QString capacityError()
     return QStringLiteral("Text exceeds memo capacity");
 }
 
-// A FIFO without a writer would block the open call, and so the whole window: open without
-// waiting, then read normally.
-bool openForReading(QFile &file)
+// The yen sign and the overline that Japanese keyboards and input methods type have no code of
+// their own; Windows writes them as the backslash and tilde bytes, which Japanese fonts draw as
+// those signs, and so do we. Reading those bytes gives the backslash and tilde back, as ever.
+QChar windowsForm(QChar c)
 {
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
+    if (c == QChar(0x00A5))
+        return QLatin1Char('\\');
+    if (c == QChar(0x203E))
+        return QLatin1Char('~');
+    return c;
+}
+
+// A byte the code page does not define is kept as a mark and written back as that byte. Where
+// the byte would read back as something else, the save is refused: a lead byte takes the byte
+// after it, so a mark for one joins the next character; and a mark for a byte that is a
+// character of its own (left from a broken pair) would read back as that character.
+void refuseMisreadBytes(QStringView crlf)
+{
+    for (qsizetype i = 0; i < crlf.size(); ++i) {
+        const char16_t c = crlf[i].unicode();
+        if (!Cp932::isEscape(c))
+            continue;
+        const uchar byte = uchar(c & 0xFF);
+        QString reason;
+        if (isLeadByte(byte)) {
+            if (i + 1 == crlf.size())
+                continue;
+            const char16_t next = crlf[i + 1].unicode();
+            const char pair[2] = {char(byte), char(next & 0xFF)};
+            // A NUL byte would end the text when the letter is opened again.
+            if (Cp932::isEscape(next) && pair[1] != '\0' && Cp932::decode(QByteArrayView(pair, 2)).size() == 2) {
+                ++i;
+                continue;
+            }
+            reason = QStringLiteral("読めないバイトが次の文字とつながり、開き直すと別の文字になるため");
+        } else if (byte >= 0x80 && (byte < 0xA1 || byte > 0xDF)) {
+            continue;
+        } else {
+            reason = QStringLiteral("読めないバイトが開き直すと別の文字として読まれるため");
+        }
+        const qsizetype line = crlf.left(i).count(QLatin1Char('\n')) + 1;
+        throw UserError(QStringLiteral("%1、保存しませんでした (%2 行目のバイト 0x%3)")
+                            .arg(reason)
+                            .arg(line)
+                            .arg(QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'))));
     }
-    return true;
-#else
-    return file.open(QIODevice::ReadOnly);
-#endif
 }
 
 }
@@ -96,7 +119,7 @@ QByteArray normalizeLineBreaks(const QByteArray &bytes)
 QByteArray read(const QString &path, qint64 capacity)
 {
     QFile file(path);
-    if (QFileInfo(path).isDir() || !openForReading(file))
+    if (FileAccess::openForReading(file) != 0)
         throw UserError(openError(path));
     if (file.size() > capacity)
         throw UserError(capacityError());
@@ -119,15 +142,15 @@ QByteArray read(const QString &path, qint64 capacity)
 
 void write(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly))
+    switch (FileAccess::replaceFile(path, bytes)) {
+    case FileAccess::WriteResult::Written:
+        return;
+    case FileAccess::WriteResult::CannotCreate:
         throw UserError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path)));
-    // QSaveFile does not notice a short write by itself (a full disk): check every step.
-    const bool written = file.write(bytes) == bytes.size() && file.flush() && file.error() == QFileDevice::NoError;
-    if (!written || !file.commit()) {
-        file.cancelWriting();
-        throw UserError(QStringLiteral("Stream write error"));
+    case FileAccess::WriteResult::WriteFailed:
+        break;
     }
+    throw UserError(QStringLiteral("Stream write error"));
 }
 
 QString toEditorText(const QByteArray &letter)
@@ -153,11 +176,13 @@ QByteArray fromEditorText(const QString &text)
     for (const QChar c : text) {
         if (c == QLatin1Char('\n'))
             *out++ = QLatin1Char('\r');
-        *out++ = c;
+        *out++ = windowsForm(c);
     }
     Cp932::Encoded encoded = Cp932::encode(crlf);
-    if (encoded.unencodable < 0)
+    if (encoded.unencodable < 0) {
+        refuseMisreadBytes(crlf);
         return std::move(encoded.bytes);
+    }
 
     const qsizetype at = encoded.unencodable - crlf.left(encoded.unencodable).count(QLatin1Char('\n'));
     const char32_t code = QStringView(text).mid(at).toUcs4().value(0);

@@ -63,6 +63,7 @@ private slots:
     void openNormalisesLineBreaks();
     void openKeepsEveryByte();
     void duplicateCodesAreWrittenAsWindowsDoes();
+    void textTypedAfterStrayLeadByteIsKept();
     void largeLetterOpensWhole_data();
     void largeLetterOpensWhole();
     void openZeroAndNulBytes();
@@ -112,6 +113,8 @@ void TestDocument::savedBytes_data()
     QTest::newRow("tab") << "a\tb" << QByteArray("a\tb");
     QTest::newRow("Japanese") << "拝啓　ｱｲｳ～" << QByteArray("\x94\x71\x8C\x5B\x81\x40\xB1\xB2\xB3\x81\x60");
     QTest::newRow("JIS wave dash written as Windows does") << "\u301C" << QByteArray("\x81\x60");
+    QTest::newRow("yen sign written as Windows does") << "\u00a510,000" << QByteArray("\\10,000");
+    QTest::newRow("overline written as Windows does") << "\u203e" << QByteArray("~");
 }
 
 void TestDocument::savedBytes()
@@ -402,6 +405,42 @@ void TestDocument::duplicateCodesAreWrittenAsWindowsDoes()
     run(form, "FileSave");
     QVERIFY(answer.allAnswered());
     QCOMPARE(readFileBytes(file), QByteArray("\xFA\x5C\x81\xE0\x87\x54\xFA\x40"));
+}
+
+// A file ending in a lead byte with nothing after it: typing after it must not turn into another
+// character on disk. The save is refused, naming the line; without the typed text it goes through.
+void TestDocument::textTypedAfterStrayLeadByteIsKept()
+{
+    const QString file = path(QStringLiteral("stray.txt"));
+    writeFileBytes(file, "Dear Tom,\r\nab\x82");
+    TForm1 form;
+    ModalAnswerer answer;
+    answer.then(chooseFile(file));
+    run(form, "FileOpen");
+    QVERIFY(answer.allAnswered());
+    form.Memo->moveCursor(QTextCursor::End);
+    typeLetter(form, QStringLiteral("A"));
+
+    answer.then(press(QMessageBox::Ok));
+    run(form, "FileSave");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().constLast().text,
+             QStringLiteral("読めないバイトが次の文字とつながり、開き直すと別の文字になるため、保存しませんでした (2 行目のバイト 0x82)"));
+    QCOMPARE(readFileBytes(file), QByteArray("Dear Tom,\r\nab\x82"));
+    QVERIFY(form.isLetterModified());
+
+    QTest::keyClick(form.Memo, Qt::Key_Backspace);
+    QTest::keyClick(form.Memo, Qt::Key_Return);
+    answer.then(press(QMessageBox::Ok));
+    run(form, "FileSave");
+    QCOMPARE(answer.seen().constLast().text, answer.seen().at(1).text);
+
+    QTest::keyClick(form.Memo, Qt::Key_Backspace);
+    run(form, "FileSave");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().size(), 3);
+    QCOMPARE(readFileBytes(file), QByteArray("Dear Tom,\r\nab\x82"));
+    QVERIFY(!form.isLetterModified());
 }
 
 // A long letter goes into the editor in pieces: all of it arrives, in order, with nothing to undo.

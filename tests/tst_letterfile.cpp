@@ -1,5 +1,6 @@
 #include "app/errors.h"
 #include "document/letterfile.h"
+#include "platform/cp932.h"
 #include "testutil.h"
 
 #include <QFile>
@@ -44,6 +45,8 @@ private slots:
     void editorTextRoundTrip();
     void unencodableCharacterIsNamed_data();
     void unencodableCharacterIsNamed();
+    void keptBytesReadBackAsShown_data();
+    void keptBytesReadBackAsShown();
 };
 
 void TestLetterFile::lineBreaksBecomeCrLf_data()
@@ -203,8 +206,10 @@ void TestLetterFile::unencodableCharacterIsNamed_data()
                             << QStringLiteral("Shift_JIS で保存できない文字があるため、保存しませんでした (1 行目の「\u00e9」 U+00E9)");
     QTest::newRow("emoji on line 3") << QStringLiteral("a\nb\nc \U0001F600")
                                      << QStringLiteral("Shift_JIS で保存できない文字があるため、保存しませんでした (3 行目の「\U0001F600」 U+1F600)");
-    QTest::newRow("yen sign") << QStringLiteral("\u00a5100")
-                              << QStringLiteral("Shift_JIS で保存できない文字があるため、保存しませんでした (1 行目の「\u00a5」 U+00A5)");
+    QTest::newRow("euro sign") << QStringLiteral("\u20ac100")
+                               << QStringLiteral("Shift_JIS で保存できない文字があるため、保存しませんでした (1 行目の「\u20ac」 U+20AC)");
+    QTest::newRow("broken bar, beside the yen sign") << QStringLiteral("\u00a5\u00a6")
+                                                     << QStringLiteral("Shift_JIS で保存できない文字があるため、保存しませんでした (1 行目の「\u00a6」 U+00A6)");
 }
 
 void TestLetterFile::unencodableCharacterIsNamed()
@@ -212,6 +217,42 @@ void TestLetterFile::unencodableCharacterIsNamed()
     QFETCH(QString, text);
     QFETCH(QString, error);
     QCOMPARE(errorOf([&] { LetterFile::fromEditorText(text); }), error);
+}
+
+// A byte the code page leaves undefined is shown as a mark and written back as that byte, but
+// only where it reads back as the same mark. "error" empty: saved, and reopened as shown.
+void TestLetterFile::keptBytesReadBackAsShown_data()
+{
+    const auto mark = [](uchar byte) { return QString(QChar(Cp932::escapeFor(byte))); };
+    const QString joined = QStringLiteral("読めないバイトが次の文字とつながり、開き直すと別の文字になるため、保存しませんでした (%1 行目のバイト 0x%2)");
+    const QString alone = QStringLiteral("読めないバイトが開き直すと別の文字として読まれるため、保存しませんでした (%1 行目のバイト 0x%2)");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("lead byte at the end") << "ab" + mark(0x82) << QByteArray("ab\x82") << QString();
+    QTest::newRow("lead byte, then a typed A") << "ab" + mark(0x82) + "A" << QByteArray() << joined.arg(1).arg("82");
+    QTest::newRow("lead byte, then a line break") << "x\nab" + mark(0x82) + "\ncd" << QByteArray() << joined.arg(2).arg("82");
+    QTest::newRow("lead byte, then kanji") << mark(0xE0) + "日" << QByteArray() << joined.arg(1).arg("E0");
+    QTest::newRow("undefined pair stays a pair") << mark(0x85) + mark(0x40) + "A" << QByteArray("\x85\x40" "A") << QString();
+    QTest::newRow("undefined pair ending in NUL") << mark(0x9D) + mark(0x00) << QByteArray() << joined.arg(1).arg("9D");
+    QTest::newRow("two marks that would make a kana") << mark(0x82) + mark(0xA0) << QByteArray() << joined.arg(1).arg("82");
+    QTest::newRow("the A of a broken pair alone") << "a\n" + mark(0x41) << QByteArray() << alone.arg(2).arg("41");
+    QTest::newRow("a half-width kana byte alone") << mark(0xB1) << QByteArray() << alone.arg(1).arg("B1");
+    QTest::newRow("bytes that are never characters") << mark(0x80) + "A" + mark(0xA0) + mark(0xFD) + mark(0xFF)
+                                                     << QByteArray("\x80" "A\xA0\xFD\xFF") << QString();
+    QTest::newRow("yen sign and overline as Windows writes them")
+        << QStringLiteral("\u00a510,000 \u203e") << QByteArray("\\10,000 ~") << QString();
+}
+
+void TestLetterFile::keptBytesReadBackAsShown()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QCOMPARE(errorOf([&] { QCOMPARE(LetterFile::fromEditorText(text), bytes); }), error);
+    if (error.isEmpty() && !text.contains(QChar(0x00A5)))
+        QCOMPARE(LetterFile::toEditorText(bytes), text);
 }
 
 QTEST_GUILESS_MAIN(TestLetterFile)

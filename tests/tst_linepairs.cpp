@@ -85,6 +85,8 @@ private slots:
     void fileLockedByWriter();
     void errorTexts_data();
     void errorTexts();
+    void linesBeyondCapacityAreRefused_data();
+    void linesBeyondCapacityAreRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -227,6 +229,43 @@ void TestLinePairs::errorTexts()
     QFETCH(QString, text);
     QCOMPARE(LinePairs::errorText(code), text);
     QCOMPARE(LinePairs::Error(code).text(), text);
+}
+
+// Only the first 2N lines are read, and together they must fit an editor; past that the reader
+// stops at once and the table keeps what it held.
+void TestLinePairs::linesBeyondCapacityAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("capacity");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("one line just fits") << QByteArray(1000, 'x') << qint64(1000) << false;
+    QTest::newRow("one line a byte over") << QByteArray(1001, 'x') << qint64(1000) << true;
+    QTest::newRow("a later line goes over") << numberedLines(10, "\r\n") + QByteArray(1000, 'x') << qint64(1000) << true;
+    QTest::newRow("line ends do not count") << QByteArray(500, 'a') + "\r\n" + QByteArray(500, 'b') << qint64(1000) << false;
+    QTest::newRow("lines after 2N do not count")
+        << numberedLines(2 * Pairs, "\r\n") + QByteArray(5000, 'x') << qint64(1000) << false;
+    QTest::newRow("data after Ctrl-Z does not count") << "one\x1a" + QByteArray(5000, 'x') << qint64(1000) << false;
+}
+
+void TestLinePairs::linesBeyondCapacityAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, capacity);
+    QFETCH(bool, refused);
+    const QString path = m_dir.filePath(QStringLiteral("capacity.etemp"));
+    writeFileBytes(path, bytes);
+
+    Table table = staleTable();
+    QString error;
+    try {
+        ReadLinePairs(path, table, &Pair::first, &Pair::second, capacity);
+    } catch (const UserError &e) {
+        error = e.text();
+    }
+    QCOMPARE(error, refused ? QStringLiteral("Text exceeds memo capacity") : QString());
+    if (refused)
+        QCOMPARE(linesOf(table), linesOf(staleTable()));
 }
 
 QTEST_GUILESS_MAIN(TestLinePairs)

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "datafiles/phrases.h"
 #include "datafiles/templates.h"
+#include "document/letterfile.h"
 #include "platform/appdirs.h"
 #include "platform/cp932.h"
 #include "testutil.h"
@@ -336,22 +337,27 @@ void TestTemplatesDictionary::notAnExistingFile()
 void TestTemplatesDictionary::failedLoadChangesNothing_data()
 {
     QTest::addColumn<bool>("dictionary");
-    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("fault"); // "locked", "unreadable" or "huge"
     QTest::addColumn<QString>("message");
 
-    // A plain file another program has locked to write it, and one whose reading fails.
-    QTest::newRow("template locked") << false << true << QStringLiteral("I/O error %1.").arg(EWOULDBLOCK);
-    QTest::newRow("template unreadable") << false << false << QStringLiteral("I/O error 5.");
-    QTest::newRow("dictionary locked") << true << true << QStringLiteral("I/O error %1.").arg(EWOULDBLOCK);
-    QTest::newRow("dictionary unreadable") << true << false << QStringLiteral("I/O error 5.");
+    // A plain file another program has locked to write it, one whose reading fails, and one whose
+    // lines hold more than the editors take (a few small lines, then one past the capacity).
+    QTest::newRow("template locked") << false << "locked" << QStringLiteral("I/O error %1.").arg(EWOULDBLOCK);
+    QTest::newRow("template unreadable") << false << "unreadable" << QStringLiteral("I/O error 5.");
+    QTest::newRow("template too large") << false << "huge" << QStringLiteral("Text exceeds memo capacity.");
+    QTest::newRow("dictionary locked") << true << "locked" << QStringLiteral("I/O error %1.").arg(EWOULDBLOCK);
+    QTest::newRow("dictionary unreadable") << true << "unreadable" << QStringLiteral("I/O error 5.");
+    QTest::newRow("dictionary too large") << true << "huge" << QStringLiteral("Text exceeds memo capacity.");
 }
 
 void TestTemplatesDictionary::failedLoadChangesNothing()
 {
     QFETCH(bool, dictionary);
-    QFETCH(bool, locked);
+    QFETCH(QString, fault);
     QFETCH(QString, message);
     loadDictionary(path(QStringLiteral("phrases.edic")));
+    clickItem(m_form->ListBoxEng, 0);
+    const QString firstPhrase = m_form->LabelJphrase->text();
     clickItem(m_form->ListBoxEng, 4);
     m_form->Memo->setPlainText(QStringLiteral("My letter\n"));
     m_form->Memo->document()->setModified(false);
@@ -359,16 +365,23 @@ void TestTemplatesDictionary::failedLoadChangesNothing()
     const QStringList items = listItems(m_form->ListBoxEng);
     const QString label = m_form->LabelJphrase->text();
 
-    const QString file = path(dictionary ? QStringLiteral("locked.edic") : QStringLiteral("locked.etemp"));
-    writeFileBytes(file, dictionary ? dictionaryBytes(3) : templateBytes(3));
+    const QString file = path(dictionary ? QStringLiteral("failing.edic") : QStringLiteral("failing.etemp"));
+    writeFileBytes(file, crlfLines({"Other heading", "Other phrase", "Other line", "Other translation"}));
+    if (fault == QLatin1String("huge")) {
+        QFile grown(file);
+        QVERIFY(grown.resize(LetterFile::MemoCapacity + 1000)); // the rest reads as one line of NUL bytes
+    }
     const int writer = ::open(QFile::encodeName(file).constData(), O_RDWR);
     QVERIFY(writer >= 0);
-    QCOMPARE(::flock(writer, LOCK_EX), 0);
+    if (fault == QLatin1String("locked"))
+        QCOMPARE(::flock(writer, LOCK_EX), 0);
 
     ModalAnswerer answer;
-    answer.then(chooseFile(locked ? file : QStringLiteral("/proc/self/mem"))).then(press(QMessageBox::Ok));
+    answer.then(chooseFile(fault == QLatin1String("unreadable") ? QStringLiteral("/proc/self/mem") : file))
+        .then(press(QMessageBox::Ok));
     QTest::mouseClick(dictionary ? m_form->ButtonLoadDic : m_form->ButtonTempLoad, Qt::LeftButton);
     ::close(writer);
+    QFile::remove(file);
     QVERIFY(answer.allAnswered());
     QCOMPARE(answer.seen().size(), 2);
     QCOMPARE(answer.seen().at(1).text, message);
@@ -379,6 +392,9 @@ void TestTemplatesDictionary::failedLoadChangesNothing()
     QCOMPARE(listItems(m_form->ListBoxEng), items);
     QCOMPARE(m_form->ListBoxEng->currentRow(), 4);
     QCOMPARE(m_form->LabelJphrase->text(), label);
+    // The phrases behind the list are still the ones it shows.
+    clickItem(m_form->ListBoxEng, 0);
+    QCOMPARE(m_form->LabelJphrase->text(), firstPhrase);
 }
 
 // Before the first choice each dialog opens where the program's own files are; afterwards it

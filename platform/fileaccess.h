@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+class QFile;
+
+// How the program's files are opened and written, where the system needs more care than QFile
+// gives.
+namespace FileAccess {
+
+// Opens the named file of `file` for reading, without waiting when it is a FIFO nobody writes
+// to, and under a shared lock: a program that has locked the file to write it makes the open
+// fail, and cannot take its lock while we read. A folder is refused (EISDIR). Returns 0, or the
+// system's error number; reads and closing after it set errno as usual when they fail.
+int openForReading(QFile &file);
+
+enum class WriteResult {
+    Written,
+    CannotCreate, // nothing was touched
+    WriteFailed,  // the old file is as it was, except after writing in place
+};
+
+// Writes `bytes` as the whole new content of the file at `path` (through symbolic links). The
+// old file is replaced only once every byte is written and on disk, so a failure leaves it as it
+// was. Where no new file can be made beside it (a folder the user may not write), an existing
+// file the user may write is written in place instead.
+WriteResult replaceFile(const QString &path, QByteArrayView bytes);
+
+}
