@@ -133,9 +133,5 @@ private:
     QString DocumentName;
     QString LastOpenedName;
     bool LetterLoading = false;
-
-    // printing: members the print commands need (owned by printing/)
-    class QPrintDialog *PrintDialog = nullptr;
-    class PrinterSetupBox *PrinterSetupDialog = nullptr;
 };
 

@@ -46,7 +46,9 @@ void printLetter(PrinterSelection &selection, const QPlainTextEdit &editor, cons
     PrintJob job(selection, PrintText::cutToCp932Bytes(QStringLiteral("Corvana - ") + documentName, JobTitleBytes));
     QPrinter &printer = job.printer();
     const int points = pointSizeOf(editor);
-    const LetterPrintLayout layout(points, printer.logicalDpiY(), printer.height(), printer.width());
+    const int pageHeight = printer.height();
+    const int pageWidth = printer.width();
+    const LetterPrintLayout layout(points, printer.logicalDpiY(), pageHeight, pageWidth);
     QFont font = editor.font();
     font.setPointSize(points);
 
@@ -58,12 +60,19 @@ void printLetter(PrinterSelection &selection, const QPlainTextEdit &editor, cons
 
     EditorLines lines(editor);
     const int count = lines.count();
-    LetterPrintLayout::Rows rows(layout);
+    qint64 page = 1;
     for (int j = 0; j < count; ++j) {
-        const LetterPrintLayout::Rows::Step step = rows.next();
-        if (step.newPage)
+        const LetterPrintLayout::Placement place = layout.place(j);
+        // Only on a page shorter than five rows: this line and all after it start below the
+        // printable area, where nothing shows.
+        if (place.y >= pageHeight)
+            break;
+        if (place.page != page) {
             job.newPage();
-        job.letEventsRun(j);
-        drawLine(surface, step.y, printer.width(), layout.rowHeight(), PrintText::cutToCp932Bytes(lines.line(j), LineBytes));
+            page = place.page;
+        }
+        job.letEventsRun();
+        drawLine(surface, int(place.y), pageWidth, layout.rowHeight(),
+                 PrintText::cutToCp932Bytes(lines.line(j), LineBytes));
     }
 }

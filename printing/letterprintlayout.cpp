@@ -17,32 +17,22 @@ LetterPrintLayout::LetterPrintLayout(int S, int Y, int H, int W)
     const qint64 row = base + (4 * base) / 10;
     if (row < 1)
         throw std::invalid_argument("row height below one device unit");
-    if (row > std::numeric_limits<int>::max())
+    if (2 * row > std::numeric_limits<int>::max())
         throw std::invalid_argument("row height beyond the device's coordinates");
     b = int(base);
     h = int(row);
-    R = H / h - 4;
+    R = qint64(H) / h - 4;
 }
 
+// Page 1's body takes rows 5 to R - 1; every later page's, rows 4 to R - 1. With R <= 4 the row
+// counter, 5 at the first line, never meets R: one page, one row after another.
 LetterPrintLayout::Placement LetterPrintLayout::place(int line) const
 {
-    const int onPage1 = R - 5;
+    const qint64 onPage1 = R - 5;
     if (R <= 4 || line < onPage1)
-        return {1, 5 + line, (5 + line) * h};
-    const int k = line - onPage1;
-    const int perLaterPage = R - 4;
-    const int row = 4 + k % perLaterPage;
+        return {1, 5 + qint64(line), (5 + qint64(line)) * h};
+    const qint64 k = line - onPage1;
+    const qint64 perLaterPage = R - 4;
+    const qint64 row = 4 + k % perLaterPage;
     return {2 + k / perLaterPage, row, row * h};
-}
-
-LetterPrintLayout::Rows::Step LetterPrintLayout::Rows::next()
-{
-    Step step;
-    ++m_counter;
-    if (m_counter == m_layout.R) {
-        m_counter = RowBeforeBody;
-        step.newPage = true;
-    }
-    step.y = m_counter * m_layout.h;
-    return step;
 }

@@ -26,35 +26,29 @@ PrinterSelection &selectionOf(TForm1 &form)
     return *form.Printer;
 }
 
-// A printer dialog is built anew for every showing, on a copy of the current printer, so that it
-// opens on what is current now. The window keeps the latest one.
-template <class Member, class Dialog>
-Dialog *keep(Member *&member, Dialog *dialog)
-{
-    std::unique_ptr<Member> previous(member);
-    member = dialog;
-    return dialog;
 }
 
-}
-
+// Each showing has a dialog of its own, on a copy of the current printer: it opens on what is
+// current now, a dismissed dialog changes nothing, and a print started from the window while a
+// job runs has its own dialog and copy, leaving the running job's alone.
 void TForm1::FilePrintClick(QObject *)
 {
     if (!confirmPrinting(this))
         return;
     PrinterSelection &selection = selectionOf(*this);
-    auto *dialog = keep(PrintDialog, new LetterPrintDialog(selection.copyOfCurrent(), this));
-    if (dialog->exec() != QDialog::Accepted)
+    const std::unique_ptr<QPrinter> chosen = selection.copyOfCurrent();
+    LetterPrintDialog dialog(chosen.get(), this);
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    selection.adopt(*dialog->printer());
+    selection.adopt(*chosen);
     printLetter(selection, *Memo, documentName());
 }
 
 void TForm1::FilePrintSetupClick(QObject *)
 {
     PrinterSelection &selection = selectionOf(*this);
-    auto *dialog = keep(PrinterSetupDialog,
-                        new PrinterSetupBox(selection.copyOfCurrent(), selection.installedPrinters(), this));
-    if (dialog->exec() == QDialog::Accepted)
-        selection.adopt(*dialog->printer());
+    const std::unique_ptr<QPrinter> chosen = selection.copyOfCurrent();
+    PrinterSetupBox dialog(chosen.get(), selection.installedPrinters(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        selection.adopt(*chosen);
 }

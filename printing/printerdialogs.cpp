@@ -1,5 +1,7 @@
 #include "printing/printerdialogs.h"
 
+#include "platform/cupsprinting.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -10,24 +12,19 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-LetterPrintDialog::LetterPrintDialog(std::unique_ptr<QPrinter> copy, QWidget *parent)
-    : OwnedPrinter{std::move(copy)}, QPrintDialog(owned.get(), parent)
+LetterPrintDialog::LetterPrintDialog(QPrinter *copy, QWidget *parent)
+    : QPrintDialog(copy, parent)
 {
     setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
     setPrintRange(QAbstractPrintDialog::AllPages);
 }
 
-// With CUPS, Qt offers a page range and an odd/even page set whatever the options say, and a
-// reversed page order besides; the selection keeps none of them, so they are not shown.
+// Qt's own showing brings the page choices back each time; the selection keeps none of them.
 void LetterPrintDialog::setVisible(bool visible)
 {
     QPrintDialog::setVisible(visible);
-    if (!visible)
-        return;
-    for (const char *name : {"gbPrintRange", "pageSetCombo", "pageSetLabel", "reverse"}) {
-        if (auto *widget = findChild<QWidget *>(QLatin1String(name)))
-            widget->hide();
-    }
+    if (visible)
+        PrintServiceOptions::hidePageChoices(*this);
 }
 
 namespace {
@@ -51,8 +48,8 @@ int indexOfPaper(const QComboBox *paper, const QPageSize &size)
 
 }
 
-PrinterSetupBox::PrinterSetupBox(std::unique_ptr<QPrinter> copy, const QStringList &installed, QWidget *parent)
-    : QDialog(parent), m_printer(std::move(copy))
+PrinterSetupBox::PrinterSetupBox(QPrinter *copy, const QStringList &installed, QWidget *parent)
+    : QDialog(parent), m_printer(copy)
 {
     setWindowTitle(tr("Print Setup"));
 

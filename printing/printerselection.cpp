@@ -1,42 +1,27 @@
 #include "printing/printerselection.h"
 
 #include "app/errors.h"
+#include "platform/cupsprinting.h"
 
 #include <QCoreApplication>
-#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 namespace {
 
-// Qt's CUPS engine keeps the choices of its Properties dialog (job options, pages per sheet,
-// page set and range) as name, value pairs under this key.
-const auto CupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+// Long enough that letting the events run costs the job little, short enough that a key press
+// or a repaint waits less than one frame of the screen.
+constexpr qint64 EventBudgetMs = 10;
 
-// The letter always prints whole: a page range or an odd/even page set chosen in the print
-// dialog is dropped.
-QStringList withoutPageChoices(const QStringList &options)
+// The destination is copied only when the source names a printer: a dialog that shows no
+// printer (none is installed any more) leaves the printer as it was.
+void copySettings(const QPrinter &from, QPrinter &to)
 {
-    QStringList kept;
-    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
-        const QString &name = options.at(i);
-        if (name == QLatin1String("page-ranges") || name == QLatin1String("page-set"))
-            continue;
-        kept << name << options.at(i + 1);
-    }
-    return kept;
-}
-
-// The printer itself is copied only when wanted: a selection routed to a file keeps its file.
-void copySettings(const QPrinter &from, QPrinter &to, bool withPrinter)
-{
-    if (withPrinter) {
-        if (from.outputFormat() == QPrinter::NativeFormat) {
-            to.setPrinterName(from.printerName());
-        } else {
-            to.setOutputFormat(from.outputFormat());
-            to.setOutputFileName(from.outputFileName());
-        }
+    if (from.outputFormat() == QPrinter::NativeFormat && !from.printerName().isEmpty()) {
+        to.setPrinterName(from.printerName());
+    } else if (from.outputFormat() == QPrinter::PdfFormat && !from.outputFileName().isEmpty()) {
+        to.setOutputFormat(QPrinter::PdfFormat);
+        to.setOutputFileName(from.outputFileName());
     }
     // After the printer: choosing a printer resets the paper to one that printer has.
     to.setPageLayout(from.pageLayout());
@@ -46,9 +31,7 @@ void copySettings(const QPrinter &from, QPrinter &to, bool withPrinter)
     to.setColorMode(from.colorMode());
     to.setPrintRange(QPrinter::AllPages);
     to.setPageRanges(QPageRanges());
-    const QVariant options = from.printEngine()->property(CupsOptions);
-    if (options.isValid())
-        to.printEngine()->setProperty(CupsOptions, withoutPageChoices(options.toStringList()));
+    PrintServiceOptions::copyWithoutPageChoices(from, to);
 }
 
 }
@@ -61,6 +44,11 @@ PrinterSelection::PrinterSelection(QObject *parent)
         m_current = std::make_unique<QPrinter>(QPrinter::HighResolution);
         m_current->setPrinterName(name);
     }
+}
+
+PrinterSelection::PrinterSelection(std::unique_ptr<QPrinter> start, QObject *parent)
+    : QObject(parent), m_installed(QPrinterInfo::availablePrinterNames()), m_current(std::move(start))
+{
 }
 
 PrinterSelection::~PrinterSelection() = default;
@@ -82,7 +70,7 @@ std::unique_ptr<QPrinter> PrinterSelection::copyOfCurrent()
 {
     const QPrinter &from = current();
     auto copy = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    copySettings(from, *copy, true);
+    copySettings(from, *copy);
     return copy;
 }
 
@@ -90,31 +78,11 @@ void PrinterSelection::adopt(const QPrinter &chosen)
 {
     if (m_printing)
         throw UserError(QStringLiteral("Printing in progress"));
-    copySettings(chosen, current(), !m_route);
-}
-
-void PrinterSelection::routeJobsToPdf(const QString &path, int dotsPerInch, const QPageLayout &layout)
-{
-    m_route = PdfRoute{path, dotsPerInch, layout};
-    if (!m_current)
-        m_current = std::make_unique<QPrinter>(QPrinter::HighResolution);
-}
-
-QPrinter &PrinterSelection::printerForJob()
-{
-    QPrinter &printer = current();
-    if (!m_route)
-        return printer;
-    m_routed = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    m_routed->setOutputFormat(QPrinter::PdfFormat);
-    m_routed->setOutputFileName(m_route->path);
-    m_routed->setResolution(m_route->dotsPerInch);
-    m_routed->setPageLayout(m_route->layout);
-    return *m_routed;
+    copySettings(chosen, current());
 }
 
 PrintJob::PrintJob(PrinterSelection &selection, const QString &title)
-    : m_selection(selection), m_printer(selection.printerForJob())
+    : m_selection(selection), m_printer(selection.current())
 {
     m_printer.setDocName(title);
 }
@@ -139,8 +107,10 @@ void PrintJob::newPage()
     m_printer.newPage();
 }
 
-void PrintJob::letEventsRun(int line)
+void PrintJob::letEventsRun()
 {
+    if (m_sinceEvents.isValid() && !m_sinceEvents.hasExpired(EventBudgetMs))
+        return;
     QCoreApplication::processEvents();
-    emit m_selection.lineDue(line);
+    m_sinceEvents.start();
 }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
-#include <QPageLayout>
 #include <QPainter>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <optional>
 
 class QPrinter;
 
@@ -22,6 +21,8 @@ class PrinterSelection : public QObject
 
 public:
     explicit PrinterSelection(QObject *parent);
+    // Starts on the given printer instead of the system's default, a PDF file for instance.
+    PrinterSelection(std::unique_ptr<QPrinter> start, QObject *parent);
     ~PrinterSelection() override;
 
     // The default printer's name if one of the installed printers bears it, case included;
@@ -41,37 +42,17 @@ public:
 
     bool isPrinting() const { return m_printing; }
 
-    // For the tests and the benchmark: every job goes to this PDF file, at this resolution and
-    // page layout, instead of to the print service. The selection then needs no installed
-    // printer; the dialogs still run, and what they confirm (copies, paper) becomes current as
-    // usual but does not reach the file.
-    void routeJobsToPdf(const QString &path, int dotsPerInch, const QPageLayout &layout);
-
-signals:
-    // While a job runs: line j of the body is about to be read; the window's pending events
-    // have just been let through.
-    void lineDue(int line);
-
 private:
     friend class PrintJob;
-    QPrinter &printerForJob();
-
-    struct PdfRoute {
-        QString path;
-        int dotsPerInch = 0;
-        QPageLayout layout;
-    };
 
     QStringList m_installed;
     std::unique_ptr<QPrinter> m_current;
-    std::optional<PdfRoute> m_route;
-    std::unique_ptr<QPrinter> m_routed;
     bool m_printing = false;
 };
 
-// One print job on the selection's printer. Made in two steps, as the print command needs: the
-// printer first (its resolution and page size decide the layout), then the job begins, with
-// page 1 begun. The job ends when this goes, however the command ends.
+// One print job on the selection's current printer. Made in two steps, as the print command
+// needs: the printer first (its resolution and page size decide the layout), then the job
+// begins, with page 1 begun. The job ends when this goes, however the command ends.
 class PrintJob
 {
 public:
@@ -85,11 +66,13 @@ public:
     QPainter &begin();
     void newPage();
     // Lets the window's pending events run, as the print service's callback does, so that the
-    // window stays usable during a long job.
-    void letEventsRun(int line);
+    // window stays usable during a long job: at the first call, then whenever the job has
+    // worked for a few milliseconds since the last time.
+    void letEventsRun();
 
 private:
     PrinterSelection &m_selection;
     QPrinter &m_printer;
     QPainter m_surface;
+    QElapsedTimer m_sinceEvents;
 };

@@ -19,7 +19,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -29,7 +32,7 @@ constexpr int Dpi = 600;
 const QPageLayout LetterPaper(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 const LetterPrintLayout Layout(12, Dpi, 6600, 5100);
 
-double points(int deviceUnits)
+double points(qint64 deviceUnits)
 {
     return deviceUnits * 72.0 / Dpi;
 }
@@ -82,6 +85,13 @@ ModalAnswerer::Answer answerPrintDialog(bool confirm, int copies = 0)
         QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
         QVERIFY(dialog->testOption(QAbstractPrintDialog::PrintCollateCopies));
         QCOMPARE(dialog->printRange(), QAbstractPrintDialog::AllPages);
+        // Qt shows these with CUPS whatever the options say; they must stay hidden at every
+        // showing, also when the user unfolds the dialog's options.
+        for (const char *name : {"gbPrintRange", "pageSetCombo", "pageSetLabel", "reverse"}) {
+            auto *widget = dialog->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(widget, name);
+            QVERIFY2(widget->isHidden(), name);
+        }
         if (copies > 0) {
             auto *spin = dialog->findChild<QSpinBox *>(QStringLiteral("copies"));
             QVERIFY2(spin, "the print dialog has no copies box");
@@ -109,22 +119,25 @@ ModalAnswerer::Answer answerSetupDialog(bool confirm, const std::function<void(P
     };
 }
 
-// A shown main window, so that the editor wraps its lines at its width, whose print jobs go to
-// a PDF file on letter paper at 600 dpi.
+std::unique_ptr<QPrinter> pdfPrinter(const QString &path)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setResolution(Dpi);
+    printer->setPageLayout(LetterPaper);
+    return printer;
+}
+
+// A shown main window, so that the editor wraps its lines at its width, whose printer selection
+// starts on a PDF file on letter paper at 600 dpi.
 struct Printing {
-    Printing()
+    explicit Printing(const QString &name = QStringLiteral("out.pdf"))
     {
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        pdf = dir.filePath(QStringLiteral("out.pdf"));
-        routeTo(pdf);
-    }
-
-    void routeTo(const QString &path)
-    {
-        if (!form.Printer)
-            form.Printer = new PrinterSelection(&form);
-        form.Printer->routeJobsToPdf(path, Dpi, LetterPaper);
+        pdf = dir.filePath(name);
+        form.Printer = new PrinterSelection(pdfPrinter(pdf), &form);
     }
 
     // The print command, answered OK and confirmed.
@@ -276,7 +289,7 @@ void TestPrint::linesGoWhereTheLayoutPutsThem()
         const int j = int(lines.indexOf(row.text));
         QVERIFY2(j >= 0, qPrintable(row.text));
         const LetterPrintLayout::Placement place = Layout.place(j);
-        QCOMPARE(row.page, place.page);
+        QCOMPARE(row.page, int(place.page));
         QVERIFY2(row.xMin >= 0 && row.xMin < 2, qPrintable(QString::number(row.xMin)));
         QVERIFY(row.yMin >= points(place.y) - 0.5);
         QVERIFY(row.yMax <= points(place.y + Layout.rowHeight()) + 0.5);
@@ -507,40 +520,71 @@ void TestPrint::setupDialogSharesTheSelection()
     QVERIFY(next.allAnswered());
 }
 
-// The window's events run between the lines of a job. The number of lines is taken once; each
-// line is read just before it is drawn, so an edit made while the job runs shows in the lines
-// after it, and lines past the new end print empty.
+// Runs `act` once, at the first pass of the window's events that finds a job running after
+// `skip` such passes, as a user's click would arrive while the job goes on.
+class DuringJob
+{
+public:
+    DuringJob(const TForm1 &form, int skip, std::function<void()> act) : m_form(form), m_skip(skip), m_act(std::move(act))
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (!m_form.Printer || !m_form.Printer->isPrinting() || m_skip-- > 0)
+                return;
+            m_timer.stop();
+            m_done = true;
+            m_act();
+        });
+        m_timer.start();
+    }
+    bool done() const { return m_done; }
+
+private:
+    const TForm1 &m_form;
+    int m_skip;
+    std::function<void()> m_act;
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+// The window's events run while a job goes on. The number of lines is taken once; each line is
+// read just before it is drawn, so an edit made while the job runs shows in the lines after it,
+// and lines past the new end print empty.
 void TestPrint::linesAreReadAsTheJobGoesOn()
 {
     Printing printing;
-    printing.form.Memo->setPlainText(numberedLines(50));
-    connect(printing.form.Printer, &PrinterSelection::lineDue, &printing.form, [&printing](int line) {
-        if (line != 19)
-            return;
-        QMetaObject::invokeMethod(
-            printing.form.Memo, [&printing] { printing.form.Memo->setPlainText(numberedLines(30, 101)); },
-            Qt::QueuedConnection);
-    });
+    const int before = 3000;
+    const int after = 2000;
+    printing.form.Memo->setPlainText(numberedLines(before));
+    // The events run first as the job begins, before any line; the second time, lines are done.
+    DuringJob edit(printing.form, 1, [&printing] { printing.form.Memo->setPlainText(numberedLines(after, 5001)); });
     printing.print();
+    QVERIFY(edit.done());
+
     const PdfText text = printing.printed();
-    QCOMPARE(text.pages, 2);
-    QStringList printed;
-    for (const PdfRow &row : text.rows())
-        printed << row.text;
-    QCOMPARE(printed, (numberedLines(20) + "\n" + numberedLines(10, 121)).split(QLatin1Char('\n')));
-    QVERIFY(std::abs(text.rows().last().yMin - text.rows().first().yMin - points(29 * Layout.rowHeight())) < 0.01);
+    QCOMPARE(text.pages, int(Layout.place(before - 1).page));
+    const QList<PdfRow> rows = text.rows();
+    QCOMPARE(rows.size(), after);
+    // Lines 1 to k of the first letter, then lines k + 1 to the end of the second.
+    qsizetype k = 0;
+    while (k < rows.size() && rows[k].text == numberedLines(1, int(k) + 1))
+        ++k;
+    QVERIFY2(k > 0 && k < after, qPrintable(QStringLiteral("edited after %1 lines").arg(k)));
+    for (qsizetype j = k; j < rows.size(); ++j) {
+        QCOMPARE(rows[j].text, numberedLines(1, 5001 + int(j)));
+        const LetterPrintLayout::Placement place = Layout.place(int(j));
+        QCOMPARE(rows[j].page, int(place.page));
+    }
 }
 
 // While a job runs the window stays usable, but a printer dialog confirmed then changes nothing.
+// The second print has a dialog and a printer copy of its own: the running job goes on with its
+// own, to the last line.
 void TestPrint::printerDialogsRefusedWhilePrinting()
 {
     Printing printing;
     printing.form.Memo->setPlainText(numberedLines(100));
-    bool tried = false;
-    connect(printing.form.Printer, &PrinterSelection::lineDue, &printing.form, [&](int line) {
-        if (line != 40 || tried)
-            return;
-        tried = true;
+    DuringJob tryBoth(printing.form, 0, [&printing] {
         printing.form.action(QStringLiteral("FilePrint"))->trigger();
         printing.form.action(QStringLiteral("FilePrintSetup"))->trigger();
     });
@@ -556,7 +600,7 @@ void TestPrint::printerDialogsRefusedWhilePrinting()
         .then(press(QMessageBox::Ok));
     printing.form.action(QStringLiteral("FilePrint"))->trigger();
     QVERIFY(answer.allAnswered());
-    QVERIFY(tried);
+    QVERIFY(tryBoth.done());
     QCOMPARE(answer.seen().at(4).text, QStringLiteral("Printing in progress."));
     QCOMPARE(answer.seen().at(6).text, QStringLiteral("Printing in progress."));
 
@@ -564,14 +608,23 @@ void TestPrint::printerDialogsRefusedWhilePrinting()
     QCOMPARE(printing.form.Printer->current().pageLayout().orientation(), QPageLayout::Portrait);
     const PdfText text = printing.printed();
     QCOMPARE(text.pages, 3);
-    QCOMPARE(text.rows().size(), 100);
+    const QList<PdfRow> rows = text.rows();
+    QCOMPARE(rows.size(), 100);
+    for (int j = 0; j < rows.size(); ++j) {
+        QCOMPARE(rows[j].text, numberedLines(1, j + 1));
+        QCOMPARE(rows[j].page, int(Layout.place(j).page));
+    }
     QVERIFY(!printing.form.Printer->isPrinting());
+
+    // Nothing of the refused print is left in use: the next print runs as usual.
+    printing.form.Memo->setPlainText(numberedLines(3));
+    printing.print();
+    QCOMPARE(printing.printed().rows().size(), 3);
 }
 
 void TestPrint::surfaceThatCannotBeMade()
 {
-    Printing printing;
-    printing.routeTo(printing.dir.filePath(QStringLiteral("missing/out.pdf")));
+    Printing printing(QStringLiteral("missing/out.pdf"));
     ModalAnswerer answer;
     answer.then(answerQuestion(QMessageBox::Ok)).then(answerPrintDialog(true)).then(press(QMessageBox::Ok));
     printing.form.action(QStringLiteral("FilePrint"))->trigger();
@@ -580,8 +633,8 @@ void TestPrint::surfaceThatCannotBeMade()
     QCOMPARE(answer.seen().last().text, QStringLiteral("Printer selected is not valid."));
     QVERIFY(!printing.form.Printer->isPrinting());
 
-    // The failed job left nothing behind: the next one prints.
-    printing.routeTo(printing.pdf);
+    // The failed job left nothing behind: once the folder is there, the same printer prints.
+    QVERIFY(QDir(printing.dir.path()).mkdir(QStringLiteral("missing")));
     printing.print();
     QCOMPARE(printing.printed().pages, 1);
 }
@@ -607,5 +660,15 @@ void TestPrint::usableDefault()
     QTEST(PrinterSelection::usableDefault(installed, systemDefault), "usable");
 }
 
-QTEST_MAIN(TestPrint)
+int main(int argc, char *argv[])
+{
+    // The print dialog lists the machine's printers, and confirming it would choose one of them:
+    // these tests see none, so that every job goes to the PDF file the selection started on.
+    qputenv("CUPS_SERVER", "/nonexistent/corvana-tests/cups.sock");
+    QApplication app(argc, argv);
+    TestPrint test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_print.moc"

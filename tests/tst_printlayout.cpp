@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <climits>
 #include <stdexcept>
 
 class TestPrintLayout : public QObject
@@ -13,9 +14,7 @@ private slots:
     void figures();
     void placements_data();
     void placements();
-    void rowsAgreeWithPlacements_data();
-    void rowsAgreeWithPlacements();
-    void rowHeightBelowOneIsRefused();
+    void rowHeightOutOfRangeIsRefused();
 };
 
 void TestPrintLayout::figures_data()
@@ -26,16 +25,18 @@ void TestPrintLayout::figures_data()
     QTest::addColumn<int>("W");
     QTest::addColumn<int>("b");
     QTest::addColumn<int>("h");
-    QTest::addColumn<int>("R");
+    QTest::addColumn<qint64>("R");
 
-    QTest::newRow("600 dpi letter paper") << 12 << 600 << 6600 << 5100 << 100 << 140 << 43;
-    QTest::newRow("203 dpi: 33.83 rounds up") << 12 << 203 << 2200 << 1700 << 34 << 47 << 42;
-    QTest::newRow("135 dpi: a half rounds up") << 12 << 135 << 1500 << 1100 << 23 << 32 << 42;
-    QTest::newRow("300 dpi") << 12 << 300 << 3300 << 2550 << 50 << 70 << 43;
-    QTest::newRow("96 dpi") << 12 << 96 << 1056 << 816 << 16 << 22 << 44;
-    QTest::newRow("negative size: only its magnitude counts") << -12 << 135 << 1500 << 1100 << 23 << 32 << 42;
-    QTest::newRow("a product past 32 bits") << 1000000 << 10000 << 2000000000 << 1000 << 138888889 << 194444444 << 6;
-    QTest::newRow("page too short for any row") << 12 << 600 << 100 << 5100 << 100 << 140 << -4;
+    QTest::newRow("600 dpi letter paper") << 12 << 600 << 6600 << 5100 << 100 << 140 << qint64(43);
+    QTest::newRow("203 dpi: 33.83 rounds up") << 12 << 203 << 2200 << 1700 << 34 << 47 << qint64(42);
+    QTest::newRow("135 dpi: a half rounds up") << 12 << 135 << 1500 << 1100 << 23 << 32 << qint64(42);
+    QTest::newRow("300 dpi") << 12 << 300 << 3300 << 2550 << 50 << 70 << qint64(43);
+    QTest::newRow("96 dpi") << 12 << 96 << 1056 << 816 << 16 << 22 << qint64(44);
+    QTest::newRow("negative size: only its magnitude counts") << -12 << 135 << 1500 << 1100 << 23 << 32 << qint64(42);
+    QTest::newRow("a product past 32 bits") << 1000000 << 10000 << 2000000000 << 1000 << 138888889 << 194444444
+                                            << qint64(6);
+    QTest::newRow("page too short for any row") << 12 << 600 << 100 << 5100 << 100 << 140 << qint64(-4);
+    QTest::newRow("one-unit rows on the lowest height") << 1 << 36 << INT_MIN << 100 << 1 << 1 << qint64(INT_MIN) - 4;
 }
 
 void TestPrintLayout::figures()
@@ -59,28 +60,37 @@ void TestPrintLayout::placements_data()
 {
     QTest::addColumn<int>("H");
     QTest::addColumn<int>("line");  // from 1, as a reader counts them
-    QTest::addColumn<int>("page");
-    QTest::addColumn<int>("y");
+    QTest::addColumn<qint64>("page");
+    QTest::addColumn<qint64>("y");
 
     // 12 points at 600 dpi: h = 140; H = 6600 gives R = 43.
-    QTest::newRow("line 1 in row 5") << 6600 << 1 << 1 << 700;
-    QTest::newRow("line 2") << 6600 << 2 << 1 << 840;
-    QTest::newRow("line 38, last of page 1, row 42") << 6600 << 38 << 1 << 5880;
-    QTest::newRow("line 39 begins page 2 in row 4") << 6600 << 39 << 2 << 560;
-    QTest::newRow("line 77, last of page 2") << 6600 << 77 << 2 << 5880;
-    QTest::newRow("line 78 begins page 3") << 6600 << 78 << 3 << 560;
+    QTest::newRow("line 1 in row 5") << 6600 << 1 << qint64(1) << qint64(700);
+    QTest::newRow("line 2") << 6600 << 2 << qint64(1) << qint64(840);
+    QTest::newRow("line 38, last of page 1, row 42") << 6600 << 38 << qint64(1) << qint64(5880);
+    QTest::newRow("line 39 begins page 2 in row 4") << 6600 << 39 << qint64(2) << qint64(560);
+    QTest::newRow("line 77, last of page 2") << 6600 << 77 << qint64(2) << qint64(5880);
+    QTest::newRow("line 78 begins page 3") << 6600 << 78 << qint64(3) << qint64(560);
     // R = 5: page 1 holds the header only, every later page one line in row 4.
-    QTest::newRow("R=5: line 1 on page 2") << 1260 << 1 << 2 << 560;
-    QTest::newRow("R=5: line 3 on page 4") << 1260 << 3 << 4 << 560;
+    QTest::newRow("R=5: line 1 on page 2") << 1260 << 1 << qint64(2) << qint64(560);
+    QTest::newRow("R=5: line 3 on page 4") << 1260 << 3 << qint64(4) << qint64(560);
     // R = 6: one line on page 1, then two a page.
-    QTest::newRow("R=6: line 1 in row 5") << 1400 << 1 << 1 << 700;
-    QTest::newRow("R=6: line 2 on page 2") << 1400 << 2 << 2 << 560;
-    QTest::newRow("R=6: line 3 in row 5 of page 2") << 1400 << 3 << 2 << 700;
-    QTest::newRow("R=6: line 4 on page 3") << 1400 << 4 << 3 << 560;
+    QTest::newRow("R=6: line 1 in row 5") << 1400 << 1 << qint64(1) << qint64(700);
+    QTest::newRow("R=6: line 2 on page 2") << 1400 << 2 << qint64(2) << qint64(560);
+    QTest::newRow("R=6: line 3 in row 5 of page 2") << 1400 << 3 << qint64(2) << qint64(700);
+    QTest::newRow("R=6: line 4 on page 3") << 1400 << 4 << qint64(3) << qint64(560);
     // R <= 4: no page break ever; the lines run on past the bottom.
-    QTest::newRow("R=4: line 1 in row 5") << 1120 << 1 << 1 << 700;
-    QTest::newRow("R=4: line 100 still on page 1") << 1120 << 100 << 1 << 104 * 140;
-    QTest::newRow("R=-4: line 50 on page 1") << 100 << 50 << 1 << 54 * 140;
+    QTest::newRow("R=4: line 1 in row 5") << 1120 << 1 << qint64(1) << qint64(700);
+    QTest::newRow("R=4: line 100 still on page 1") << 1120 << 100 << qint64(1) << qint64(104 * 140);
+    QTest::newRow("R=-4: line 50 on page 1") << 100 << 50 << qint64(1) << qint64(54 * 140);
+    // A page shorter than five rows and millions of lines: the top edges, and at the end the row
+    // counter itself, pass 2^31.
+    QTest::newRow("R=-4: line 20 million, past 2^31 units down") << 100 << 20000000 << qint64(1)
+                                                                  << qint64(20000004) * 140;
+    QTest::newRow("R=4: the last line an editor can count") << 1120 << INT_MAX << qint64(1)
+                                                             << (qint64(INT_MAX) + 4) * 140;
+    QTest::newRow("R=5: line 3 million on page 3000001") << 1260 << 3000000 << qint64(3000001) << qint64(560);
+    QTest::newRow("R=6: the last line an editor can count") << 1400 << INT_MAX << qint64(1073741824)
+                                                             << qint64(700);
 }
 
 void TestPrintLayout::placements()
@@ -92,37 +102,23 @@ void TestPrintLayout::placements()
     QTEST(placement.page, "page");
     QTEST(placement.y, "y");
     QCOMPARE(placement.y, placement.row * 140);
+    QVERIFY(placement.row >= 4);
 }
 
-void TestPrintLayout::rowsAgreeWithPlacements_data()
-{
-    QTest::addColumn<int>("H");
-    for (int H : {100, 1120, 1260, 1400, 1540, 2000, 6600})
-        QTest::addRow("H=%d", H) << H;
-}
-
-// The print loop's row counter and the closed form must put every line in the same place.
-void TestPrintLayout::rowsAgreeWithPlacements()
-{
-    QFETCH(int, H);
-    const LetterPrintLayout layout(12, 600, H, 5100);
-    LetterPrintLayout::Rows rows(layout);
-    int page = 1;
-    for (int j = 0; j < 500; ++j) {
-        const LetterPrintLayout::Rows::Step step = rows.next();
-        if (step.newPage)
-            ++page;
-        const LetterPrintLayout::Placement expected = layout.place(j);
-        QCOMPARE(page, expected.page);
-        QCOMPARE(step.y, expected.y);
-    }
-}
-
-void TestPrintLayout::rowHeightBelowOneIsRefused()
+// Below one device unit, or so tall that the header's bottom edge, 2h, leaves the device's
+// coordinates.
+void TestPrintLayout::rowHeightOutOfRangeIsRefused()
 {
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, LetterPrintLayout(0, 600, 6600, 5100));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, LetterPrintLayout(1, 35, 6600, 5100));
     QCOMPARE(LetterPrintLayout(1, 36, 6600, 5100).rowHeight(), 1);
+    // b = 1,000,000,000 and h = 1,400,000,000: 2h is past 2^31.
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, LetterPrintLayout(1000000, 72000, 6600, 5100));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, LetterPrintLayout(INT_MAX, INT_MAX, INT_MAX, INT_MAX));
+    // b = 500,000,000 and h = 700,000,000: the header still fits.
+    const LetterPrintLayout tallest(500000, 72000, INT_MAX, 5100);
+    QCOMPARE(tallest.rowHeight(), 700000000);
+    QCOMPARE(tallest.headerRect().bottom() + 1, 1400000000);
 }
 
 QTEST_APPLESS_MAIN(TestPrintLayout)
