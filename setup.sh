@@ -37,8 +37,8 @@ case "$mode" in
     ;;
   test)
     export QT_QPA_PLATFORM=offscreen
-    # The print service tests skip themselves, saying why, when CUPS cannot be set up here.
-    tests/setup_cups.sh || echo "setup.sh: no print service for the tests" >&2
+    # The print service test starts a CUPS scheduler of its own (tests/setup_cups.sh) and stops it
+    # again; it skips itself, saying why, where that scheduler cannot run.
     ctest --test-dir "$build_dir" --output-on-failure
     ;;
   *)

@@ -1,5 +1,6 @@
-// The print command against the real print service: CUPS with the cups-pdf queues that
-// tests/setup_cups.sh sets up. The PDF files the queues write are read back and checked.
+// The print command against a real print service: a CUPS scheduler of this test's own, with the
+// two cups-pdf queues that tests/setup_cups.sh sets up in a temporary folder, started before the
+// tests and stopped after them. The PDF files the queues write are read back and checked.
 
 #include "app/form1.h"
 #include "printing/letterprintlayout.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-// Where tests/setup_cups.sh has both queues write their files.
-const QString OutputFolder = QStringLiteral("/var/spool/cups-pdf/corvana");
 const QString DefaultQueue = QStringLiteral("CorvanaPDF");
 const QString OtherQueue = QStringLiteral("CorvanaDraft");
 const char ChildArgument[] = "--child-without-printers";
@@ -40,6 +39,18 @@ QString numberedLines(int count)
     return lines.join(QLatin1Char('\n'));
 }
 
+// The scheduler, its socket and the folder its queues write into; set up by main() before
+// anything asks CUPS, since the CUPS client keeps its server for the life of a process.
+struct PrivateScheduler {
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/corvana-cups-XXXXXX")};
+    QProcess process;
+    QString unusable;  // why the scheduler cannot run here; empty when it runs
+
+    QString socket() const { return dir.filePath(QStringLiteral("cups.sock")); }
+    QString outputFolder() const { return dir.filePath(QStringLiteral("pdf")); }
+};
+PrivateScheduler *scheduler = nullptr;
+
 QString lpstat(const QStringList &arguments)
 {
     QProcess process;
@@ -49,28 +60,67 @@ QString lpstat(const QStringList &arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
+// Starts the scheduler and waits until it answers; on failure, says why.
+void startScheduler(PrivateScheduler &cups)
+{
+    if (!cups.dir.isValid()) {
+        cups.unusable = QStringLiteral("no temporary folder");
+        return;
+    }
+    qputenv("CUPS_SERVER", QFile::encodeName(cups.socket()));
+    qputenv("CUPS_SERVERROOT", QFile::encodeName(cups.dir.filePath(QStringLiteral("client"))));
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+    cups.process.setProcessChannelMode(QProcess::SeparateChannels);
+    cups.process.start(QFINDTESTDATA("setup_cups.sh"), {QStringLiteral("run"), cups.dir.path()});
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
+        if (cups.process.state() == QProcess::NotRunning) {
+            cups.process.waitForFinished();
+            const QString why = QString::fromLocal8Bit(cups.process.readAllStandardError()).trimmed();
+            cups.unusable = why.isEmpty() ? QStringLiteral("the CUPS scheduler ended at once") : why;
+            return;
+        }
+        if (QFileInfo::exists(cups.socket()) && lpstat({QStringLiteral("-r")}).contains(QLatin1String("scheduler is running")))
+            return;
+        cups.process.waitForFinished(200);
+    }
+    cups.unusable = QStringLiteral("the CUPS scheduler did not answer within 30 s: ")
+        + QString::fromLocal8Bit(cups.process.readAllStandardError()).trimmed();
+    cups.process.kill();
+    cups.process.waitForFinished();
+}
+
+void stopScheduler(PrivateScheduler &cups)
+{
+    if (cups.process.state() == QProcess::NotRunning)
+        return;
+    cups.process.terminate();
+    if (!cups.process.waitForFinished(30000)) {
+        cups.process.kill();
+        cups.process.waitForFinished();
+    }
+}
+
 // Why the print service cannot be used here; empty when it can. A test that needs it skips
 // itself with this reason.
 QString serviceMissing()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("lpstat")).isEmpty())
-        return QStringLiteral("CUPS is not installed (no lpstat): run tests/setup_cups.sh as root");
-    if (!lpstat({QStringLiteral("-r")}).contains(QLatin1String("scheduler is running")))
-        return QStringLiteral("the CUPS scheduler is not running and could not be reached: run tests/setup_cups.sh as root");
+    if (!scheduler->unusable.isEmpty())
+        return scheduler->unusable;
     const QStringList installed = QPrinterInfo::availablePrinterNames();
     if (!installed.contains(DefaultQueue) || !installed.contains(OtherQueue))
-        return QStringLiteral("CUPS has no %1 and %2 queues: run tests/setup_cups.sh as root").arg(DefaultQueue, OtherQueue);
+        return QStringLiteral("the scheduler has no %1 and %2 queues").arg(DefaultQueue, OtherQueue);
     if (QPrinterInfo::defaultPrinterName() != DefaultQueue)
-        return QStringLiteral("%1 is not the default printer but \"%2\": run tests/setup_cups.sh as root")
+        return QStringLiteral("%1 is not the scheduler's default printer but \"%2\"")
             .arg(DefaultQueue, QPrinterInfo::defaultPrinterName());
-    if (!QFileInfo(OutputFolder).isDir())
-        return QStringLiteral("cups-pdf's output folder %1 is missing: run tests/setup_cups.sh as root").arg(OutputFolder);
     return QString();
 }
 
 QStringList pdfsWritten()
 {
-    return QDir(OutputFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    return QDir(scheduler->outputFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
 }
 
 int completedJobs(const QString &queue)
@@ -90,7 +140,7 @@ QString awaitNewPdf(const QStringList &before)
         for (const QString &old : before)
             fresh.removeAll(old);
         if (!fresh.isEmpty() && lpstat({QStringLiteral("-o")}).trimmed().isEmpty())
-            return QDir(OutputFolder).filePath(fresh.constFirst());
+            return QDir(scheduler->outputFolder()).filePath(fresh.constFirst());
         QTest::qWait(200);
     }
     return QString();
@@ -122,7 +172,7 @@ auto closeWhenDone(QWidget *modal)
 }
 
 ModalAnswerer::Answer confirmPrintDialog(const QString &printerShown, const QString &choose = QString(),
-                                         int copies = 0)
+                                         int copies = 0, bool pickPages = false)
 {
     return [=](QWidget *modal) {
         const auto done = closeWhenDone(modal);
@@ -135,6 +185,20 @@ ModalAnswerer::Answer confirmPrintDialog(const QString &printerShown, const QStr
             printers->setCurrentIndex(printers->findText(choose));
         if (copies > 0)
             dialog->findChild<QSpinBox *>(QStringLiteral("copies"))->setValue(copies);
+        if (pickPages) {
+            // Hidden from the user, but Qt would still hand a page range and a page set chosen
+            // here to CUPS: page 2 alone, and of that only the even pages.
+            auto *range = dialog->findChild<QRadioButton *>(QStringLiteral("printRange"));
+            auto *from = dialog->findChild<QSpinBox *>(QStringLiteral("from"));
+            auto *to = dialog->findChild<QSpinBox *>(QStringLiteral("to"));
+            auto *pageSet = dialog->findChild<QComboBox *>(QStringLiteral("pageSetCombo"));
+            QVERIFY(range && from && to && pageSet);
+            QVERIFY(range->parentWidget()->isHidden() && pageSet->isHidden());
+            range->setChecked(true);
+            from->setValue(2);
+            to->setValue(2);
+            pageSet->setCurrentIndex(pageSet->count() - 1);
+        }
         dialog->accept();
     };
 }
@@ -204,7 +268,8 @@ void TestPrintService::printsThroughTheDefaultQueue()
         QVERIFY(answer.allAnswered());
     }
 
-    const QString pdf = printCommand(form, confirmPrintDialog(DefaultQueue));
+    // A page range or page set that Qt's dialog still takes is dropped: every page prints.
+    const QString pdf = printCommand(form, confirmPrintDialog(DefaultQueue, QString(), 0, true));
     QVERIFY(!QTest::currentTestFailed());
 
     // The job's title, cut to 31 bytes, names the file.
@@ -218,11 +283,11 @@ void TestPrintService::printsThroughTheDefaultQueue()
     const int dpi = printer.logicalDpiY();
     const LetterPrintLayout layout(12, dpi, printer.height(), printer.width());
     const QRectF area = printer.pageRect(QPrinter::Point);
-    auto top = [&](int y) { return area.top() + y * 72.0 / dpi; };
+    auto top = [&](qint64 y) { return area.top() + y * 72.0 / dpi; };
 
     const PdfText text = readPdfText(pdf);
     QVERIFY2(text.ok, qPrintable(text.error));
-    QCOMPARE(text.pages, layout.place(59).page);
+    QCOMPARE(text.pages, int(layout.place(59).page));
     const QList<PdfRow> rows = text.rows();
     QCOMPARE(rows.size(), 61);
     QCOMPARE(rows.first().text, name);
@@ -237,7 +302,7 @@ void TestPrintService::printsThroughTheDefaultQueue()
         const PdfRow &row = rows.at(j + 1);
         const LetterPrintLayout::Placement place = layout.place(j);
         QCOMPARE(row.text, lines.at(j));
-        QCOMPARE(row.page, place.page);
+        QCOMPARE(row.page, int(place.page));
         QVERIFY2(std::abs(row.yMin - top(place.y) - offset) < 0.1, qPrintable(row.text));
     }
     QVERIFY(std::abs(offset) < 0.5 * layout.baseHeight() * 72.0 / dpi);
@@ -375,9 +440,14 @@ int main(int argc, char *argv[])
         ChildWithoutPrinters child;
         return QTest::qExec(&child, 1, argv);
     }
-    TestPrintService test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    PrivateScheduler cups;
+    scheduler = &cups;
+    startScheduler(cups);
+    TestPrintService test;
+    const int failed = QTest::qExec(&test, argc, argv);
+    stopScheduler(cups);
+    return failed;
 }
 
 #include "tst_printservice.moc"
