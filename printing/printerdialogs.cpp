@@ -102,8 +102,6 @@ PrinterSetupBox::PrinterSetupBox(QPrinter *copy, const QStringList &installed, Q
     connect(m_printers, &QComboBox::currentTextChanged, this, &PrinterSetupBox::fillPaperSizes);
 }
 
-PrinterSetupBox::~PrinterSetupBox() = default;
-
 // A paper kept across a change of printer when the new printer has it too; otherwise that
 // printer's own default.
 void PrinterSetupBox::fillPaperSizes(const QString &printerName)

@@ -28,9 +28,7 @@ class PrinterSetupBox : public QDialog
 
 public:
     PrinterSetupBox(QPrinter *copy, const QStringList &installed, QWidget *parent);
-    ~PrinterSetupBox() override;
 
-    QPrinter *printer() const { return m_printer; }
     void accept() override;
 
 private:
