@@ -18,7 +18,6 @@
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -45,21 +44,10 @@ QString numberedLines(int count, int from = 1)
     return lines.join(QLatin1Char('\n'));
 }
 
-// Closes the dialog when the answer ends, so that a failed check ends the test instead of
-// leaving the dialog waiting for an answer that will not come.
-auto closeWhenDone(QWidget *modal)
-{
-    return qScopeGuard([modal] {
-        if (modal->isVisible())
-            modal->close();
-    });
-}
-
 // The question box, checked as the user sees it, answered with the given button.
 ModalAnswerer::Answer answerQuestion(QMessageBox::StandardButton button)
 {
     return [button](QWidget *modal) {
-        const auto done = closeWhenDone(modal);
         auto *box = qobject_cast<QMessageBox *>(modal);
         QVERIFY2(box, "expected the question box");
         QCOMPARE(box->windowTitle(), QStringLiteral("ファイルの印刷"));
@@ -76,7 +64,6 @@ ModalAnswerer::Answer answerQuestion(QMessageBox::StandardButton button)
 ModalAnswerer::Answer answerPrintDialog(bool confirm, int copies = 0)
 {
     return [confirm, copies](QWidget *modal) {
-        const auto done = closeWhenDone(modal);
         auto *dialog = qobject_cast<QPrintDialog *>(modal);
         QVERIFY2(dialog, "expected the print dialog");
         QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintToFile));
@@ -107,7 +94,6 @@ ModalAnswerer::Answer answerPrintDialog(bool confirm, int copies = 0)
 ModalAnswerer::Answer answerSetupDialog(bool confirm, const std::function<void(PrinterSetupBox *)> &choose = {})
 {
     return [confirm, choose](QWidget *modal) {
-        const auto done = closeWhenDone(modal);
         auto *dialog = qobject_cast<PrinterSetupBox *>(modal);
         QVERIFY2(dialog, "expected the printer setup dialog");
         if (choose)
@@ -459,7 +445,6 @@ void TestPrint::copiesReachThePrinterPagesAreDrawnOnce()
     // The next print dialog opens on three copies.
     ModalAnswerer answer;
     answer.then(answerQuestion(QMessageBox::Ok)).then([](QWidget *modal) {
-        const auto done = closeWhenDone(modal);
         auto *dialog = qobject_cast<QPrintDialog *>(modal);
         QVERIFY(dialog);
         QCOMPARE(dialog->printer()->copyCount(), 3);
@@ -503,7 +488,6 @@ void TestPrint::setupDialogSharesTheSelection()
     ModalAnswerer next;
     next.then(answerQuestion(QMessageBox::Ok))
         .then([](QWidget *modal) {
-            const auto done = closeWhenDone(modal);
             auto *dialog = qobject_cast<QPrintDialog *>(modal);
             QVERIFY(dialog);
             QVERIFY(dialog->printer()->pageLayout().pageSize().isEquivalentTo(QPageSize(QPageSize::Legal)));

@@ -22,7 +22,6 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -161,21 +160,10 @@ QString fileNameForTitle(const QString &title)
     return name;
 }
 
-// Closes the dialog when the answer ends, so that a failed check ends the test instead of
-// leaving the dialog waiting for an answer that will not come.
-auto closeWhenDone(QWidget *modal)
-{
-    return qScopeGuard([modal] {
-        if (modal->isVisible())
-            modal->close();
-    });
-}
-
 ModalAnswerer::Answer confirmPrintDialog(const QString &printerShown, const QString &choose = QString(),
                                          int copies = 0, bool pickPages = false)
 {
     return [=](QWidget *modal) {
-        const auto done = closeWhenDone(modal);
         auto *dialog = qobject_cast<QPrintDialog *>(modal);
         QVERIFY2(dialog, "expected the print dialog");
         auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
@@ -340,7 +328,6 @@ void TestPrintService::bothDialogsShareThePrinterChoice()
     {
         ModalAnswerer answer;
         answer.then([](QWidget *modal) {
-            const auto done = closeWhenDone(modal);
             auto *dialog = qobject_cast<PrinterSetupBox *>(modal);
             QVERIFY(dialog);
             auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printerName"));
@@ -372,7 +359,6 @@ void TestPrintService::bothDialogsShareThePrinterChoice()
     QCOMPARE(completedJobs(DefaultQueue), defaultJobs + 1);
     ModalAnswerer answer;
     answer.then([](QWidget *modal) {
-        const auto done = closeWhenDone(modal);
         auto *dialog = qobject_cast<PrinterSetupBox *>(modal);
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("printerName"))->currentText(), DefaultQueue);
