@@ -6,6 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -116,7 +120,7 @@ QByteArray normalizeLineBreaks(const QByteArray &bytes)
     return result;
 }
 
-QByteArray read(const QString &path, qint64 capacity)
+QByteArray readBytes(const QString &path, qint64 capacity)
 {
     QFile file(path);
     if (FileAccess::openForReading(file) != 0)
@@ -124,20 +128,29 @@ QByteArray read(const QString &path, qint64 capacity)
     if (file.size() > capacity)
         throw UserError(capacityError());
 
-    // Devices and pipes report no size; read in pieces and stop as soon as the capacity is passed.
+    // Read straight into the letter. Devices and pipes report no size: the letter grows as they
+    // give, and reading stops as soon as the capacity is passed.
     QByteArray bytes;
-    bytes.reserve(qsizetype(qMin(file.size(), capacity)) + 1);
+    qsizetype size = 0;
     for (;;) {
-        const QByteArray piece = file.read(qMin<qint64>(capacity + 1 - bytes.size(), 1 << 20));
-        if (piece.isEmpty())
+        if (size == bytes.size())
+            bytes.resize(qsizetype(std::min(capacity + 1, std::max({file.size() + 1, qint64(size) * 2, qint64(1) << 16}))));
+        const qint64 got = file.read(bytes.data() + size, bytes.size() - size);
+        if (got < 0)
+            throw UserError(openError(path));
+        if (got == 0)
             break;
-        bytes.append(piece);
-        if (bytes.size() > capacity)
+        size += qsizetype(got);
+        if (size > capacity)
             throw UserError(capacityError());
     }
-    if (file.error() != QFileDevice::NoError)
-        throw UserError(openError(path));
-    return normalizeLineBreaks(bytes);
+    bytes.truncate(size);
+    return bytes;
+}
+
+QByteArray read(const QString &path, qint64 capacity)
+{
+    return normalizeLineBreaks(readBytes(path, capacity));
 }
 
 void write(const QString &path, const QByteArray &bytes)
@@ -155,17 +168,58 @@ void write(const QString &path, const QByteArray &bytes)
 
 QString toEditorText(const QByteArray &letter)
 {
-    const qsizetype nul = letter.indexOf('\0');
-    QString text = Cp932::decode(nul < 0 ? QByteArrayView(letter) : QByteArrayView(letter).first(nul));
-    // Line breaks are CR LF by now; the editor wants "\n". Done in place, in one pass.
-    QChar *out = text.data();
-    const QChar *in = out;
-    const QChar *end = in + text.size();
-    for (; in != end; ++in) {
-        if (*in != QLatin1Char('\r') || in + 1 == end || in[1] != QLatin1Char('\n'))
-            *out++ = *in;
+    EditorTextReader reader(letter);
+    QString text;
+    while (!reader.atEnd())
+        text += reader.nextPiece(letter.size() + 1);
+    return text;
+}
+
+EditorTextReader::EditorTextReader(QByteArray bytes) : m_bytes(std::move(bytes))
+{
+    const qsizetype nul = m_bytes.indexOf('\0');
+    if (nul >= 0)
+        m_bytes.truncate(nul);
+}
+
+QString EditorTextReader::nextPiece(qsizetype size)
+{
+    QString text = std::exchange(m_carry, QString());
+    // Decode `size` bytes at a time until the text holds a line break; then cut after the last one
+    // and keep the rest for the next piece. A long line stops after `size` bytes.
+    while (m_next < m_bytes.size()) {
+        const QByteArrayView piece = QByteArrayView(m_bytes).sliced(m_next, qMin(qMax<qsizetype>(size, 2), m_bytes.size() - m_next));
+        const bool last = m_next + piece.size() == m_bytes.size();
+        const qsizetype start = text.size();
+        text.resize(start + piece.size());
+        char16_t *const first = reinterpret_cast<char16_t *>(text.data()) + start;
+        const Cp932::DecodedPiece decoded = Cp932::decodePiece(piece, first, last);
+        m_next += decoded.read;
+
+        // CR LF, a lone CR and a lone LF each become one "\n", also when a CR ends one piece and
+        // its LF starts the next. Done in place: the text only shrinks.
+        char16_t *out = first;
+        for (const char16_t *in = first; in != first + decoded.written; ++in) {
+            if (*in == u'\n' && m_afterCr) {
+                m_afterCr = false;
+                continue;
+            }
+            m_afterCr = *in == u'\r';
+            *out++ = m_afterCr ? u'\n' : *in;
+        }
+        text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
+
+        const qsizetype found = QStringView(text).sliced(start).lastIndexOf(u'\n');
+        if (found >= 0) {
+            const qsizetype lineEnd = start + found;
+            if (lineEnd + 1 < text.size())
+                m_carry = text.sliced(lineEnd + 1);
+            text.truncate(lineEnd + 1);
+            break;
+        }
+        if (text.size() >= size)
+            break;
     }
-    text.truncate(out - text.constData());
     return text;
 }
 
