@@ -8,10 +8,12 @@
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextBoundaryFinder>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
 namespace {
@@ -263,12 +265,18 @@ void TForm1::showLetter(LetterFile::EditorTextReader &letter)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         piece = letter.nextPiece(PieceSize);
         wrapLetterFor(piece);
-        end.movePosition(QTextCursor::End);
+        // The editor lays out the paragraphs at the end at once, to size its scroll bar, and a
+        // cursor outside an edit block lays out the paragraph it stands in; a part of a line is
+        // not worth it, the joined line is laid out when its last part is in.
+        const QSignalBlocker quiet(withinLine ? document->documentLayout() : nullptr);
+        end.beginEditBlock();
+        end.setPosition(document->characterCount() - 1);
         if (withinLine) {
             partBreaks.append(end.position());
-            end.insertText(QStringLiteral("\n"));
+            piece.prepend(QLatin1Char('\n'));
         }
         end.insertText(piece);
+        end.endEditBlock();
         if (piece.endsWith(QLatin1Char('\n')))
             joinParts();
     }
