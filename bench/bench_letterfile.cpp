@@ -152,7 +152,8 @@ double readAndDecode(const QString &path)
 {
     QElapsedTimer timer;
     timer.start();
-    LetterFile::EditorTextReader letter(LetterFile::readBytes(path));
+    bool fileEmpty = true;
+    LetterFile::EditorTextReader letter(LetterFile::readText(path, &fileEmpty));
     qsizetype units = 0;
     while (!letter.atEnd())
         units += letter.nextPiece(qsizetype(1) << 17).size();

@@ -169,12 +169,12 @@ void TForm1::openLastOpenedName()
 // changes: a failed Open keeps the letter.
 void TForm1::loadLetterFile(const QString &path)
 {
-    QByteArray bytes = LetterFile::readBytes(path);
+    bool fileEmpty = true;
+    LetterFile::EditorTextReader letter(LetterFile::readText(path, &fileEmpty));
     if (holdsText(MemoJap))
         MemoJap->clear();
-    if (bytes.isEmpty() && !holdsText(Memo))
+    if (fileEmpty && !holdsText(Memo))
         return;
-    LetterFile::EditorTextReader letter(std::move(bytes));
     showLetter(letter);
 }
 

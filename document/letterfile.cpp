@@ -6,9 +6,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -76,6 +76,60 @@ void refuseMisreadBytes(QStringView crlf)
     }
 }
 
+struct ReadFile {
+    QByteArray bytes;
+    qint64 size = 0;
+};
+
+// Reads the whole file into memory. Devices and pipes report no size: the bytes grow as they
+// give, and reading stops as soon as the capacity is passed. Without `keepAfterNul`, what follows
+// the first NUL byte is only counted, in a small buffer used over and over: /dev/zero costs no
+// more than the kernel's copying, and no memory.
+ReadFile readFile(const QString &path, qint64 capacity, bool keepAfterNul)
+{
+    QFile file(path);
+    if (FileAccess::openForReading(file) != 0)
+        throw UserError(openError(path));
+    if (file.size() > capacity)
+        throw UserError(capacityError());
+
+    ReadFile result;
+    QByteArray &bytes = result.bytes;
+    qsizetype kept = 0;
+    bool keeping = true;
+    QByteArray scratch;
+    for (;;) {
+        char *to = nullptr;
+        qint64 room = 0;
+        if (keeping) {
+            if (kept == bytes.size())
+                bytes.resize(qsizetype(std::min(capacity + 1, std::max({file.size() + 1, qint64(kept) * 2, qint64(1) << 16}))));
+            to = bytes.data() + kept;
+            room = bytes.size() - kept;
+        } else {
+            if (scratch.isEmpty())
+                scratch.resize(qsizetype(1) << 20);
+            to = scratch.data();
+            room = std::min<qint64>(scratch.size(), capacity + 1 - result.size);
+        }
+        const qint64 got = file.read(to, room);
+        if (got < 0)
+            throw UserError(openError(path));
+        if (got == 0)
+            break;
+        result.size += got;
+        if (result.size > capacity)
+            throw UserError(capacityError());
+        if (keeping) {
+            const auto *nul = keepAfterNul ? nullptr : static_cast<const char *>(std::memchr(to, 0, size_t(got)));
+            kept += nul ? qsizetype(nul - to) : qsizetype(got);
+            keeping = !nul;
+        }
+    }
+    bytes.truncate(kept);
+    return result;
+}
+
 }
 
 namespace LetterFile {
@@ -122,30 +176,14 @@ QByteArray normalizeLineBreaks(const QByteArray &bytes)
 
 QByteArray readBytes(const QString &path, qint64 capacity)
 {
-    QFile file(path);
-    if (FileAccess::openForReading(file) != 0)
-        throw UserError(openError(path));
-    if (file.size() > capacity)
-        throw UserError(capacityError());
+    return readFile(path, capacity, true).bytes;
+}
 
-    // Read straight into the letter. Devices and pipes report no size: the letter grows as they
-    // give, and reading stops as soon as the capacity is passed.
-    QByteArray bytes;
-    qsizetype size = 0;
-    for (;;) {
-        if (size == bytes.size())
-            bytes.resize(qsizetype(std::min(capacity + 1, std::max({file.size() + 1, qint64(size) * 2, qint64(1) << 16}))));
-        const qint64 got = file.read(bytes.data() + size, bytes.size() - size);
-        if (got < 0)
-            throw UserError(openError(path));
-        if (got == 0)
-            break;
-        size += qsizetype(got);
-        if (size > capacity)
-            throw UserError(capacityError());
-    }
-    bytes.truncate(size);
-    return bytes;
+QByteArray readText(const QString &path, bool *fileEmpty, qint64 capacity)
+{
+    ReadFile file = readFile(path, capacity, false);
+    *fileEmpty = file.size == 0;
+    return std::move(file.bytes);
 }
 
 QByteArray read(const QString &path, qint64 capacity)

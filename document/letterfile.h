@@ -17,6 +17,10 @@ QByteArray normalizeLineBreaks(const QByteArray &bytes);
 // holds more than the editor takes.
 QByteArray readBytes(const QString &path, qint64 capacity = MemoCapacity);
 
+// The bytes of the file the editor takes: those before its first NUL byte. The rest is read only
+// to be counted against the capacity. `fileEmpty` tells whether the file held no byte at all.
+QByteArray readText(const QString &path, bool *fileEmpty, qint64 capacity = MemoCapacity);
+
 // All bytes of the file, line breaks made CR LF.
 QByteArray read(const QString &path, qint64 capacity = MemoCapacity);
 
