@@ -223,9 +223,9 @@ void TForm1::wrapLetterFor(QStringView text)
 // A long letter goes into the editor a few lines at a time, decoded as it goes, and the window
 // repaints in between, so it never hangs for longer than the editor needs for one piece. The
 // editor lays a line out again whenever it grows, so a line longer than a piece comes in as
-// paragraphs of its own, joined once the whole line is in: each part is laid out once, and the
-// joined line once. The user's input waits until the whole letter is in, and the window does not
-// close meanwhile: nothing ever sees half a letter.
+// paragraphs of its own, joined once the whole line is in and then laid out once. The user's
+// input waits until the whole letter is in, and the window does not close meanwhile: nothing
+// ever sees half a letter.
 void TForm1::showLetter(LetterFile::EditorTextReader &letter)
 {
     constexpr qsizetype PieceSize = qsizetype(1) << 17;
@@ -245,6 +245,8 @@ void TForm1::showLetter(LetterFile::EditorTextReader &letter)
     QTextCursor end(document);
     QList<qsizetype> partBreaks; // the line breaks that keep parts of one line apart for now
     const auto joinParts = [&] {
+        if (partBreaks.isEmpty())
+            return;
         end.beginEditBlock();
         for (auto at = partBreaks.crbegin(); at != partBreaks.crend(); ++at) {
             end.setPosition(int(*at));
@@ -252,6 +254,7 @@ void TForm1::showLetter(LetterFile::EditorTextReader &letter)
         }
         end.endEditBlock();
         partBreaks.clear();
+        Memo->viewport()->update();
     };
     auto restore = qScopeGuard([&] {
         joinParts();
