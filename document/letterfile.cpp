@@ -11,6 +11,11 @@
 #include <cstring>
 #include <utility>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 bool isLeadByte(uchar c)
@@ -246,6 +251,7 @@ QString EditorTextReader::nextPiece(qsizetype size)
             *out++ = m_afterCr ? u'\n' : *in;
         }
         text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
+        releaseDecoded();
 
         const qsizetype found = QStringView(text).sliced(start).lastIndexOf(u'\n');
         if (found >= 0) {
@@ -259,6 +265,25 @@ QString EditorTextReader::nextPiece(qsizetype size)
             break;
     }
     return text;
+}
+
+// The pages of the file already decoded go back to the system as the letter goes into the
+// editor, so that the file and the editor's copy never both exist whole. Only bytes this reader
+// alone holds: they are never read again.
+void EditorTextReader::releaseDecoded()
+{
+#ifdef Q_OS_LINUX
+    static const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
+    if (!m_bytes.isDetached())
+        return;
+    const auto start = (quintptr(m_bytes.constData()) + page - 1) & ~(page - 1);
+    const auto decoded = (quintptr(m_bytes.constData() + m_next)) & ~(page - 1);
+    if (decoded > start + (quintptr(1) << 20) && decoded > m_released) {
+        const quintptr from = qMax(start, m_released);
+        ::madvise(reinterpret_cast<void *>(from), decoded - from, MADV_DONTNEED);
+        m_released = decoded;
+    }
+#endif
 }
 
 QByteArray fromEditorText(const QString &text)

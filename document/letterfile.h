@@ -47,8 +47,11 @@ public:
     QString nextPiece(qsizetype size);
 
 private:
+    void releaseDecoded();
+
     QByteArray m_bytes;
     qsizetype m_next = 0;
+    quintptr m_released = 0;
     QString m_carry;
     bool m_afterCr = false;
 };
