@@ -22,6 +22,9 @@ class QToolBar;
 class QToolButton;
 class TAboutBox;
 class PrinterSelection;
+namespace LetterFile {
+class EditorTextReader;
+}
 
 // The main window. Its handlers live in the folder of the work they do: document/ (saving, New,
 // Open, Exit, editing), datafiles/ (templates, dictionary), printing/, help/.
@@ -127,7 +130,8 @@ private:
     void clearLetter();
     void loadLetterFile(const QString &path);
     void openLastOpenedName();
-    void showLetter(const QString &text);
+    void showLetter(LetterFile::EditorTextReader &letter);
+    void wrapLetterFor(QStringView text);
 
     QSet<QKeySequence> MenuShortcuts;
     QString DocumentName;

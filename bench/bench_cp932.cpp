@@ -1,3 +1,7 @@
+// Decoding and encoding code page 932 text beside glibc's iconv and a plain memcpy, in process,
+// on English, Japanese and mixed text. Every round runs the three in turn (the order rotates), the
+// first round only warms up; each figure is the median of the rounds with their min and max.
+//   build/bin/bench_cp932 [rounds]
 #include "platform/cp932.h"
 
 #include <QStringList>
@@ -16,117 +20,181 @@
 
 namespace {
 
-constexpr qsizetype kTextSize = 20 * 1000 * 1000;
-constexpr int kRuns = 5;
+constexpr qsizetype kTextSize = 8 * 1000 * 1000;
 
-// A letter-like mix: English lines, kanji and kana, half-width katakana, CR LF line ends.
-QByteArray buildText()
+QByteArray buildText(const QStringList &lines)
 {
-    const QStringList pieces = {
-        QStringLiteral("Dear Mr. Thompson, thank you for your kind letter of 12 May."),
-        QStringLiteral("We look forward to meeting you in Osaka next spring."),
-        QStringLiteral("拝啓　時下ますますご清栄のこととお慶び申し上げます。"),
-        QStringLiteral("先日はお忙しいところ、誠にありがとうございました。"),
-        QStringLiteral("ｺﾝﾋﾟｭｰﾀｰ ｿﾌﾄｳｪｱ ｶﾀﾛｸﾞ"),
-        QStringLiteral("①　会議の日程（第３四半期）について ≒ ㈱ Ⅳ ⅱ 纊"),
-        QStringLiteral("Yours sincerely,"),
-        QString(),
-    };
-    std::vector<QByteArray> lines;
-    for (const QString &piece : pieces)
-        lines.push_back(Cp932::encode(piece).bytes + "\r\n");
+    std::vector<QByteArray> encoded;
+    for (const QString &line : lines)
+        encoded.push_back(Cp932::encode(line).bytes + "\r\n");
     std::mt19937 generator(932);
-    std::uniform_int_distribution<size_t> pick(0, lines.size() - 1);
+    std::uniform_int_distribution<size_t> pick(0, encoded.size() - 1);
     QByteArray text;
-    text.reserve(kTextSize + 128);
+    text.reserve(kTextSize + 256);
     while (text.size() < kTextSize)
-        text.append(lines[pick(generator)]);
+        text.append(encoded[pick(generator)]);
     return text;
 }
 
-double bestSeconds(const std::function<void()> &run)
+const QStringList kEnglish = {
+    QStringLiteral("Dear Mr. Thompson, thank you for your kind letter of 12 May."),
+    QStringLiteral("We look forward to meeting you in Osaka next spring."),
+    QStringLiteral("Please find enclosed the catalogue and the price list for 2024."),
+    QStringLiteral("Yours sincerely,"),
+    QString(),
+};
+
+const QStringList kJapanese = {
+    QStringLiteral("拝啓　時下ますますご清栄のこととお慶び申し上げます。"),
+    QStringLiteral("先日はお忙しいところ、誠にありがとうございました。"),
+    QStringLiteral("会議の日程（第３四半期）についてご連絡いたします。"),
+    QStringLiteral("ｺﾝﾋﾟｭｰﾀｰ ｿﾌﾄｳｪｱ ｶﾀﾛｸﾞ①≒㈱Ⅳⅱ纊"),
+    QStringLiteral("敬具"),
+};
+
+QStringList mixedLines()
 {
-    double best = 1e30;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min(best, elapsed.count());
-    }
-    return best;
+    return kEnglish + kJapanese;
 }
 
-size_t convertWithIconv(iconv_t cd, const char *input, size_t size, QByteArray &output)
+struct Stats {
+    double median = 0, min = 0, max = 0;
+};
+
+Stats statsOf(std::vector<double> values)
 {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char *in = const_cast<char *>(input);
-    size_t inLeft = size;
-    char *out = output.data();
-    size_t outLeft = size_t(output.size());
-    if (iconv(cd, &in, &inLeft, &out, &outLeft) == size_t(-1)) {
-        std::perror("iconv");
-        std::exit(1);
-    }
-    return size_t(output.size()) - outLeft;
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
 }
 
-void report(const char *direction, qsizetype bytes, double ours, double theirs)
+class Iconv
 {
-    const double megabytes = double(bytes) / 1e6;
-    std::printf("%-7s ours %8.1f MB/s   iconv %8.1f MB/s   time ours/iconv %.3f\n", direction,
-                megabytes / ours, megabytes / theirs, ours / theirs);
+public:
+    Iconv(const char *to, const char *from) : m_cd(iconv_open(to, from))
+    {
+        if (m_cd == iconv_t(-1)) {
+            std::perror("iconv_open");
+            std::exit(1);
+        }
+    }
+    ~Iconv() { iconv_close(m_cd); }
+
+    size_t convert(const char *input, size_t size, char *output, size_t room)
+    {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char *in = const_cast<char *>(input);
+        size_t inLeft = size;
+        char *out = output;
+        size_t outLeft = room;
+        if (iconv(m_cd, &in, &inLeft, &out, &outLeft) == size_t(-1)) {
+            std::perror("iconv");
+            std::exit(1);
+        }
+        return room - outLeft;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+double secondsOf(const std::function<void()> &run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs the three in rotating order for `rounds` rounds after one warm-up round.
+std::vector<std::vector<double>> interleaved(int rounds, const std::vector<std::function<void()>> &runs)
+{
+    std::vector<std::vector<double>> seconds(runs.size());
+    for (int round = 0; round <= rounds; ++round) {
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const size_t which = (i + size_t(round)) % runs.size();
+            const double elapsed = secondsOf(runs[which]);
+            if (round > 0)
+                seconds[which].push_back(elapsed);
+        }
+    }
+    return seconds;
+}
+
+std::vector<double> ratios(const std::vector<double> &numerator, const std::vector<double> &denominator)
+{
+    std::vector<double> result;
+    for (size_t i = 0; i < numerator.size(); ++i)
+        result.push_back(numerator[i] / denominator[i]);
+    return result;
+}
+
+void report(const char *direction, const char *input, qsizetype bytes, const std::vector<std::vector<double>> &seconds)
+{
+    const Stats ours = statsOf(seconds[0]);
+    const Stats iconv = statsOf(seconds[1]);
+    const Stats floor = statsOf(seconds[2]);
+    const Stats faster = statsOf(ratios(seconds[1], seconds[0]));
+    const Stats slower = statsOf(ratios(seconds[0], seconds[2]));
+    const double mb = double(bytes) / 1e6;
+    std::printf("%-6s %-8s ours %6.0f MB/s [%4.0f-%4.0f]  iconv %5.0f MB/s  memcpy %6.0f MB/s  "
+                "iconv/ours %5.2fx [%.2f-%.2f]  ours/memcpy %5.2fx [%.2f-%.2f]\n",
+                direction, input, mb / ours.median, mb / ours.max, mb / ours.min, mb / iconv.median,
+                mb / floor.median, faster.median, faster.min, faster.max, slower.median, slower.min, slower.max);
 }
 
 } // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
-    // Faulting in fresh pages can cost more than the conversion itself, and whether malloc hands
-    // out fresh or reused memory varies from run to run. Keeping freed memory in the heap lets
-    // every run after the first reuse it, for our output and iconv's alike.
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    // Freed memory stays in the heap, so a run's output lands in pages an earlier run touched, for
+    // ours and iconv's alike: page faults would otherwise swamp the conversion.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    const QByteArray whole = buildText();
-    std::printf("text: %lld bytes of code page 932, best of %d runs\n", static_cast<long long>(whole.size()), kRuns);
+    std::printf("code page 932 <-> UTF-16, %lld-byte inputs, median of %d interleaved rounds [min-max] after one "
+                "warm-up\n",
+                static_cast<long long>(kTextSize), rounds);
 
-    QString text;
-    const double decodeOurs = bestSeconds([&] { text = Cp932::decode(whole); });
+    Iconv toUtf16("UTF-16LE", "CP932");
+    Iconv fromUtf16("CP932", "UTF-16LE");
+    const struct {
+        const char *name;
+        QStringList lines;
+    } inputs[] = {{"English", kEnglish}, {"Japanese", kJapanese}, {"mixed", mixedLines()}};
+    for (const auto &input : inputs) {
+        const QByteArray bytes = buildText(input.lines);
+        const qsizetype size = bytes.size();
 
-    iconv_t toUtf16 = iconv_open("UTF-16LE", "CP932");
-    iconv_t fromUtf16 = iconv_open("CP932", "UTF-16LE");
-    if (toUtf16 == iconv_t(-1) || fromUtf16 == iconv_t(-1)) {
-        std::perror("iconv_open");
-        return 1;
+        std::vector<char16_t> ours(static_cast<size_t>(size));
+        qsizetype oursWritten = 0;
+        QByteArray theirs(size * 2, '\0');
+        size_t theirsWritten = 0;
+        QByteArray copy(size * 2, '\0');
+        const auto decodeSeconds = interleaved(rounds, {
+            [&] { oursWritten = Cp932::decodePiece(bytes, ours.data(), true).written; },
+            [&] { theirsWritten = toUtf16.convert(bytes.constData(), size_t(size), theirs.data(), size_t(theirs.size())); },
+            [&] { std::memcpy(copy.data(), bytes.constData(), size_t(size)); },
+        });
+        if (theirsWritten != size_t(oursWritten) * 2 || std::memcmp(theirs.constData(), ours.data(), theirsWritten) != 0) {
+            std::fprintf(stderr, "%s: decode differs from iconv\n", input.name);
+            return 1;
+        }
+        report("decode", input.name, size, decodeSeconds);
+
+        const QString text = Cp932::decode(bytes);
+        Cp932::Encoded encoded;
+        const auto encodeSeconds = interleaved(rounds, {
+            [&] { encoded = Cp932::encode(text); },
+            [&] {
+                theirsWritten = fromUtf16.convert(reinterpret_cast<const char *>(text.utf16()), size_t(text.size()) * 2,
+                                                  theirs.data(), size_t(theirs.size()));
+            },
+            [&] { std::memcpy(copy.data(), text.utf16(), size_t(size)); },
+        });
+        if (encoded.unencodable >= 0 || encoded.bytes != theirs.left(qsizetype(theirsWritten))) {
+            std::fprintf(stderr, "%s: encode differs from iconv\n", input.name);
+            return 1;
+        }
+        report("encode", input.name, size, encodeSeconds);
     }
-    QByteArray utf16;
-    size_t utf16Size = 0;
-    const double decodeIconv = bestSeconds([&] {
-        utf16 = QByteArray(whole.size() * 2, Qt::Uninitialized);
-        utf16Size = convertWithIconv(toUtf16, whole.constData(), size_t(whole.size()), utf16);
-    });
-    if (utf16Size != size_t(text.size()) * 2 || std::memcmp(utf16.constData(), text.utf16(), utf16Size) != 0) {
-        std::fprintf(stderr, "decode differs from iconv\n");
-        return 1;
-    }
-
-    Cp932::Encoded encoded;
-    const double encodeOurs = bestSeconds([&] { encoded = Cp932::encode(text); });
-    QByteArray back;
-    size_t backSize = 0;
-    const double encodeIconv = bestSeconds([&] {
-        back = QByteArray(text.size() * 2, Qt::Uninitialized);
-        backSize = convertWithIconv(fromUtf16, reinterpret_cast<const char *>(text.utf16()),
-                                    size_t(text.size()) * 2, back);
-    });
-    iconv_close(toUtf16);
-    iconv_close(fromUtf16);
-    back.truncate(qsizetype(backSize));
-    if (encoded.unencodable >= 0 || encoded.bytes != back) {
-        std::fprintf(stderr, "encode differs from iconv\n");
-        return 1;
-    }
-
-    report("decode", whole.size(), decodeOurs, decodeIconv);
-    report("encode", whole.size(), encodeOurs, encodeIconv);
     return 0;
 }

@@ -8,9 +8,12 @@
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTextBoundaryFinder>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
 namespace {
@@ -121,6 +124,7 @@ void TForm1::FormCloseQuery(QObject *, bool &CanClose)
 void TForm1::clearLetter()
 {
     Memo->clear();
+    Memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo->document()->setModified(false);
 }
 
@@ -161,42 +165,76 @@ void TForm1::openLastOpenedName()
     DocumentName = LastOpenedName;
 }
 
-// The file is read in full before anything on screen changes: a failed Open keeps the letter.
+// The file is read in full, and checked against the capacity, before anything on screen
+// changes: a failed Open keeps the letter.
 void TForm1::loadLetterFile(const QString &path)
 {
-    const QByteArray letter = LetterFile::read(path);
-    const QString text = LetterFile::toEditorText(letter);
+    bool fileEmpty = true;
+    LetterFile::EditorTextReader letter(LetterFile::readText(path, &fileEmpty));
     if (holdsText(MemoJap))
         MemoJap->clear();
-    if (letter.isEmpty() && !holdsText(Memo))
+    if (fileEmpty && !holdsText(Memo))
         return;
-    showLetter(text);
+    showLetter(letter);
 }
 
 namespace {
 
-// The end of the next piece of a long text: just after a line break where there is one. (A
-// decoded letter holds no surrogate pairs to keep together.)
-qsizetype pieceEnd(const QString &text, qsizetype from, qsizetype size)
+// Qt's word wrap looks for a break opportunity afresh from the start of every screen line, so a
+// stretch with none (encoded data, a long run of symbols) costs time that grows with the square
+// of its length: seconds for a few hundred thousand characters. Past this length the letter is
+// wrapped at any character instead; ordinary letters never come near it.
+constexpr qsizetype LongestWordWrapped = 2000;
+
+qsizetype longestUnbreakable(QStringView run)
 {
-    const qsizetype end = qMin(text.size(), from + size);
-    if (end == text.size())
-        return end;
-    const qsizetype lineBreak = text.lastIndexOf(QLatin1Char('\n'), end - 1);
-    return lineBreak >= from ? lineBreak + 1 : end;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, run.data(), run.size());
+    qsizetype longest = 0;
+    qsizetype previous = 0;
+    for (qsizetype at = finder.toNextBoundary(); at >= 0; at = finder.toNextBoundary()) {
+        longest = qMax(longest, at - previous);
+        previous = at;
+    }
+    return longest;
+}
+
+bool needsWrapAnywhere(QStringView text)
+{
+    // A space is always a break opportunity, so only a long run without one needs a closer look.
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u' ' && text[i] != u'\n' && text[i] != u'\t' && text[i] != u'\u3000')
+            continue;
+        if (i - runStart > LongestWordWrapped && longestUnbreakable(text.sliced(runStart, i - runStart)) > LongestWordWrapped)
+            return true;
+        runStart = i + 1;
+    }
+    return false;
 }
 
 }
 
-// A long letter goes into the editor piece by piece and the window repaints in between, so it
-// never hangs for longer than the editor needs for one piece. The user's input waits until the
-// whole letter is in, and the window does not close meanwhile: nothing ever sees half a letter.
-void TForm1::showLetter(const QString &text)
+void TForm1::wrapLetterFor(QStringView text)
 {
-    constexpr qsizetype PieceSize = qsizetype(1) << 19;
+    if (needsWrapAnywhere(text))
+        Memo->setWordWrapMode(QTextOption::WrapAnywhere);
+}
+
+// A long letter goes into the editor a few lines at a time, decoded as it goes, and the window
+// repaints in between, so it never hangs for longer than the editor needs for one piece. The
+// editor lays a line out again whenever it grows, so a line longer than a piece comes in as
+// paragraphs of its own, joined once the whole line is in and then laid out once. The user's
+// input waits until the whole letter is in, and the window does not close meanwhile: nothing
+// ever sees half a letter.
+void TForm1::showLetter(LetterFile::EditorTextReader &letter)
+{
+    constexpr qsizetype PieceSize = qsizetype(1) << 17;
     QTextDocument *document = Memo->document();
-    if (text.size() <= PieceSize) {
-        Memo->setPlainText(text);
+    Memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QString piece = letter.nextPiece(PieceSize);
+    wrapLetterFor(piece);
+    if (letter.atEnd()) {
+        Memo->setPlainText(piece);
         document->setModified(false);
         return;
     }
@@ -204,20 +242,46 @@ void TForm1::showLetter(const QString &text)
     const QScopedValueRollback<bool> loading(LetterLoading, true);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     document->setUndoRedoEnabled(false);
-    auto restore = qScopeGuard([document] {
+    QTextCursor end(document);
+    QList<qsizetype> partBreaks; // the line breaks that keep parts of one line apart for now
+    const auto joinParts = [&] {
+        if (partBreaks.isEmpty())
+            return;
+        end.beginEditBlock();
+        for (auto at = partBreaks.crbegin(); at != partBreaks.crend(); ++at) {
+            end.setPosition(int(*at));
+            end.deleteChar();
+        }
+        end.endEditBlock();
+        partBreaks.clear();
+        Memo->viewport()->update();
+    };
+    auto restore = qScopeGuard([&] {
+        joinParts();
         document->setUndoRedoEnabled(true);
         document->setModified(false);
         QGuiApplication::restoreOverrideCursor();
     });
-    qsizetype from = pieceEnd(text, 0, PieceSize);
-    Memo->setPlainText(text.left(from));
-    QTextCursor end(document);
-    while (from < text.size()) {
+    Memo->setPlainText(piece);
+    while (!letter.atEnd()) {
+        const bool withinLine = !piece.endsWith(QLatin1Char('\n'));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        const qsizetype to = pieceEnd(text, from, PieceSize);
-        end.movePosition(QTextCursor::End);
-        end.insertText(text.mid(from, to - from));
-        from = to;
+        piece = letter.nextPiece(PieceSize);
+        wrapLetterFor(piece);
+        // The editor lays out the paragraphs at the end at once, to size its scroll bar, and a
+        // cursor outside an edit block lays out the paragraph it stands in; a part of a line is
+        // not worth it, the joined line is laid out when its last part is in.
+        const QSignalBlocker quiet(withinLine ? document->documentLayout() : nullptr);
+        end.beginEditBlock();
+        end.setPosition(document->characterCount() - 1);
+        if (withinLine) {
+            partBreaks.append(end.position());
+            piece.prepend(QLatin1Char('\n'));
+        }
+        end.insertText(piece);
+        end.endEditBlock();
+        if (piece.endsWith(QLatin1Char('\n')))
+            joinParts();
     }
 }
 

@@ -7,6 +7,15 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 bool isLeadByte(uchar c)
@@ -72,6 +81,60 @@ void refuseMisreadBytes(QStringView crlf)
     }
 }
 
+struct ReadFile {
+    QByteArray bytes;
+    qint64 size = 0;
+};
+
+// Reads the whole file into memory. Devices and pipes report no size: the bytes grow as they
+// give, and reading stops as soon as the capacity is passed. Without `keepAfterNul`, what follows
+// the first NUL byte is only counted, in a small buffer used over and over: /dev/zero costs no
+// more than the kernel's copying, and no memory.
+ReadFile readFile(const QString &path, qint64 capacity, bool keepAfterNul)
+{
+    QFile file(path);
+    if (FileAccess::openForReading(file) != 0)
+        throw UserError(openError(path));
+    if (file.size() > capacity)
+        throw UserError(capacityError());
+
+    ReadFile result;
+    QByteArray &bytes = result.bytes;
+    qsizetype kept = 0;
+    bool keeping = true;
+    QByteArray scratch;
+    for (;;) {
+        char *to = nullptr;
+        qint64 room = 0;
+        if (keeping) {
+            if (kept == bytes.size())
+                bytes.resize(qsizetype(std::min(capacity + 1, std::max({file.size() + 1, qint64(kept) * 2, qint64(1) << 16}))));
+            to = bytes.data() + kept;
+            room = bytes.size() - kept;
+        } else {
+            if (scratch.isEmpty())
+                scratch.resize(qsizetype(1) << 20);
+            to = scratch.data();
+            room = std::min<qint64>(scratch.size(), capacity + 1 - result.size);
+        }
+        const qint64 got = file.read(to, room);
+        if (got < 0)
+            throw UserError(openError(path));
+        if (got == 0)
+            break;
+        result.size += got;
+        if (result.size > capacity)
+            throw UserError(capacityError());
+        if (keeping) {
+            const auto *nul = keepAfterNul ? nullptr : static_cast<const char *>(std::memchr(to, 0, size_t(got)));
+            kept += nul ? qsizetype(nul - to) : qsizetype(got);
+            keeping = !nul;
+        }
+    }
+    bytes.truncate(kept);
+    return result;
+}
+
 }
 
 namespace LetterFile {
@@ -116,28 +179,21 @@ QByteArray normalizeLineBreaks(const QByteArray &bytes)
     return result;
 }
 
+QByteArray readBytes(const QString &path, qint64 capacity)
+{
+    return readFile(path, capacity, true).bytes;
+}
+
+QByteArray readText(const QString &path, bool *fileEmpty, qint64 capacity)
+{
+    ReadFile file = readFile(path, capacity, false);
+    *fileEmpty = file.size == 0;
+    return std::move(file.bytes);
+}
+
 QByteArray read(const QString &path, qint64 capacity)
 {
-    QFile file(path);
-    if (FileAccess::openForReading(file) != 0)
-        throw UserError(openError(path));
-    if (file.size() > capacity)
-        throw UserError(capacityError());
-
-    // Devices and pipes report no size; read in pieces and stop as soon as the capacity is passed.
-    QByteArray bytes;
-    bytes.reserve(qsizetype(qMin(file.size(), capacity)) + 1);
-    for (;;) {
-        const QByteArray piece = file.read(qMin<qint64>(capacity + 1 - bytes.size(), 1 << 20));
-        if (piece.isEmpty())
-            break;
-        bytes.append(piece);
-        if (bytes.size() > capacity)
-            throw UserError(capacityError());
-    }
-    if (file.error() != QFileDevice::NoError)
-        throw UserError(openError(path));
-    return normalizeLineBreaks(bytes);
+    return normalizeLineBreaks(readBytes(path, capacity));
 }
 
 void write(const QString &path, const QByteArray &bytes)
@@ -155,18 +211,79 @@ void write(const QString &path, const QByteArray &bytes)
 
 QString toEditorText(const QByteArray &letter)
 {
-    const qsizetype nul = letter.indexOf('\0');
-    QString text = Cp932::decode(nul < 0 ? QByteArrayView(letter) : QByteArrayView(letter).first(nul));
-    // Line breaks are CR LF by now; the editor wants "\n". Done in place, in one pass.
-    QChar *out = text.data();
-    const QChar *in = out;
-    const QChar *end = in + text.size();
-    for (; in != end; ++in) {
-        if (*in != QLatin1Char('\r') || in + 1 == end || in[1] != QLatin1Char('\n'))
-            *out++ = *in;
-    }
-    text.truncate(out - text.constData());
+    EditorTextReader reader(letter);
+    QString text;
+    while (!reader.atEnd())
+        text += reader.nextPiece(letter.size() + 1);
     return text;
+}
+
+EditorTextReader::EditorTextReader(QByteArray bytes) : m_bytes(std::move(bytes))
+{
+    const qsizetype nul = m_bytes.indexOf('\0');
+    if (nul >= 0)
+        m_bytes.truncate(nul);
+}
+
+QString EditorTextReader::nextPiece(qsizetype size)
+{
+    QString text = std::exchange(m_carry, QString());
+    // Decode `size` bytes at a time until the text holds a line break; then cut after the last one
+    // and keep the rest for the next piece. A long line stops after `size` bytes.
+    while (m_next < m_bytes.size()) {
+        const QByteArrayView piece = QByteArrayView(m_bytes).sliced(m_next, qMin(qMax<qsizetype>(size, 2), m_bytes.size() - m_next));
+        const bool last = m_next + piece.size() == m_bytes.size();
+        const qsizetype start = text.size();
+        text.resize(start + piece.size());
+        char16_t *const first = reinterpret_cast<char16_t *>(text.data()) + start;
+        const Cp932::DecodedPiece decoded = Cp932::decodePiece(piece, first, last);
+        m_next += decoded.read;
+
+        // CR LF, a lone CR and a lone LF each become one "\n", also when a CR ends one piece and
+        // its LF starts the next. Done in place: the text only shrinks.
+        char16_t *out = first;
+        for (const char16_t *in = first; in != first + decoded.written; ++in) {
+            if (*in == u'\n' && m_afterCr) {
+                m_afterCr = false;
+                continue;
+            }
+            m_afterCr = *in == u'\r';
+            *out++ = m_afterCr ? u'\n' : *in;
+        }
+        text.truncate(out - reinterpret_cast<const char16_t *>(text.constData()));
+        releaseDecoded();
+
+        const qsizetype found = QStringView(text).sliced(start).lastIndexOf(u'\n');
+        if (found >= 0) {
+            const qsizetype lineEnd = start + found;
+            if (lineEnd + 1 < text.size())
+                m_carry = text.sliced(lineEnd + 1);
+            text.truncate(lineEnd + 1);
+            break;
+        }
+        if (text.size() >= size)
+            break;
+    }
+    return text;
+}
+
+// The pages of the file already decoded go back to the system as the letter goes into the
+// editor, so that the file and the editor's copy never both exist whole. Only bytes this reader
+// alone holds: they are never read again.
+void EditorTextReader::releaseDecoded()
+{
+#ifdef Q_OS_LINUX
+    static const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
+    if (!m_bytes.isDetached())
+        return;
+    const auto start = (quintptr(m_bytes.constData()) + page - 1) & ~(page - 1);
+    const auto decoded = (quintptr(m_bytes.constData() + m_next)) & ~(page - 1);
+    if (decoded > start + (quintptr(1) << 20) && decoded > m_released) {
+        const quintptr from = qMax(start, m_released);
+        ::madvise(reinterpret_cast<void *>(from), decoded - from, MADV_DONTNEED);
+        m_released = decoded;
+    }
+#endif
 }
 
 QByteArray fromEditorText(const QString &text)

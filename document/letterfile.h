@@ -13,8 +13,15 @@ constexpr qint64 MemoCapacity = qint64(64) << 20;
 // byte is, so a double-byte character never loses its second byte to a line break.
 QByteArray normalizeLineBreaks(const QByteArray &bytes);
 
-// All bytes of the file, line breaks made CR LF. Raises the open error, or the capacity error
-// when the file holds more than the editor takes.
+// All bytes of the file as they are. Raises the open error, or the capacity error when the file
+// holds more than the editor takes.
+QByteArray readBytes(const QString &path, qint64 capacity = MemoCapacity);
+
+// The bytes of the file the editor takes: those before its first NUL byte. The rest is read only
+// to be counted against the capacity. `fileEmpty` tells whether the file held no byte at all.
+QByteArray readText(const QString &path, bool *fileEmpty, qint64 capacity = MemoCapacity);
+
+// All bytes of the file, line breaks made CR LF.
 QByteArray read(const QString &path, qint64 capacity = MemoCapacity);
 
 // Replaces the file with these bytes only once all of them are written and on disk; on failure
@@ -24,6 +31,30 @@ void write(const QString &path, const QByteArray &bytes);
 
 // Letter bytes to the editor's text ("\n" line breaks), up to the first NUL byte.
 QString toEditorText(const QByteArray &letter);
+
+// The editor's text of a letter file's bytes, decoded a few lines at a time, so that a long letter
+// never exists whole beside the editor's own copy. Every line break, CR LF, lone CR or lone LF
+// (never a byte a lead byte takes), becomes "\n"; the text ends at the first NUL byte.
+class EditorTextReader
+{
+public:
+    explicit EditorTextReader(QByteArray bytes);
+
+    bool atEnd() const { return m_carry.isEmpty() && m_next == m_bytes.size(); }
+    // The next whole lines, about `size` bytes of them. A line longer than that comes in parts of
+    // about `size` bytes, each without a line break at its end; so does the letter's last line
+    // when it has none.
+    QString nextPiece(qsizetype size);
+
+private:
+    void releaseDecoded();
+
+    QByteArray m_bytes;
+    qsizetype m_next = 0;
+    quintptr m_released = 0;
+    QString m_carry;
+    bool m_afterCr = false;
+};
 
 // The editor's text to letter bytes, the yen sign and the overline written as Windows writes
 // them. Raises an error naming the first character that code page 932 cannot hold, with its

@@ -7,6 +7,13 @@
 namespace Cp932 {
 // Every byte sequence decodes; nothing is lost.
 QString decode(QByteArrayView bytes);
+// Decodes one piece of a longer text into `out`, which has room for one code unit per byte. A
+// lead byte that ends the piece is left for the next piece unless the piece ends the text.
+struct DecodedPiece {
+    qsizetype read = 0;    // bytes used
+    qsizetype written = 0; // code units written
+};
+DecodedPiece decodePiece(QByteArrayView bytes, char16_t *out, bool endOfText);
 struct Encoded {
     QByteArray bytes;          // valid only when unencodable < 0
     qsizetype unencodable = -1; // UTF-16 index in the text of the first character code page 932 cannot hold

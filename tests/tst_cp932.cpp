@@ -191,6 +191,8 @@ private slots:
     void roundTripsByteStrings_data();
     void roundTripsByteStrings();
     void roundTripsRandomBytes();
+    void asciiRunsOfEveryLength();
+    void decodesInPieces();
 };
 
 void TestCp932::decodesEverySingleByteLikeIconv()
@@ -466,6 +468,50 @@ void TestCp932::roundTripsRandomBytes()
     const QByteArray saved = encoded(text);
     QVERIFY(saved == windowsForm(bytes));
     QVERIFY(Cp932::decode(saved) == text);
+}
+
+// ASCII runs are copied many bytes at a time: every run length around the vector width, between
+// every kind of neighbour, must come out as iconv gives it, and go back to the same bytes.
+void TestCp932::asciiRunsOfEveryLength()
+{
+    const QByteArray neighbours[] = {QByteArray(), QByteArray("\x88\x9F"), QByteArray("\xB1"), QByteArray("\x81\x40")};
+    QStringList mismatches;
+    for (int length = 0; length <= 50; ++length) {
+        QByteArray run;
+        for (int i = 0; i < length; ++i)
+            run.append(char(i % 95 == 0 ? '\r' : 0x20 + i % 95));
+        for (const QByteArray &before : neighbours) {
+            for (const QByteArray &after : neighbours) {
+                const QByteArray bytes = before + run + after;
+                const QString text = Cp932::decode(bytes);
+                if (text != referenceDecode(bytes) || encoded(text) != bytes)
+                    mismatches.append(QString::fromLatin1(bytes.toHex(' ')));
+            }
+        }
+    }
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatchReport(mismatches)));
+
+    // A lead byte just after the run takes the byte after it, and one at the very end is escaped.
+    const QByteArray tail = QByteArray(37, 'a') + "\x81";
+    QCOMPARE(describe(Cp932::decode(tail)), describe(QString(37, u'a') + escapes("\x81")));
+    QCOMPARE(describe(Cp932::decode(tail + 'A')), describe(QString(37, u'a') + QChar(0x3001)));
+}
+
+// A long letter is decoded piece by piece: wherever the pieces are cut, the text is the same, and a
+// lead byte that ends a piece waits for its partner.
+void TestCp932::decodesInPieces()
+{
+    const QByteArray bytes("Dear Sir,\r\n\x88\xA4\x82\xB5\xB1\x81\n\x85\xA0 abcdefghijklmnopqrstuvwxyz0123456789\x93\xFA\x82");
+    const QString whole = Cp932::decode(bytes);
+    for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+        std::vector<char16_t> out(size_t(bytes.size()));
+        const Cp932::DecodedPiece first = Cp932::decodePiece(QByteArrayView(bytes).first(cut), out.data(), false);
+        QVERIFY(first.read == cut || first.read == cut - 1);
+        const Cp932::DecodedPiece rest = Cp932::decodePiece(QByteArrayView(bytes).sliced(first.read),
+                                                            out.data() + first.written, true);
+        QCOMPARE(first.read + rest.read, bytes.size());
+        QCOMPARE(describe(QStringView(out.data(), first.written + rest.written)), describe(whole));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCp932)

@@ -66,6 +66,7 @@ private slots:
     void textTypedAfterStrayLeadByteIsKept();
     void largeLetterOpensWhole_data();
     void largeLetterOpensWhole();
+    void openEndlessDeviceIsRefused();
     void openZeroAndNulBytes();
     void openEmptyFileOverEmptyLetterKeepsFlag();
     void openCancelled();
@@ -444,18 +445,23 @@ void TestDocument::textTypedAfterStrayLeadByteIsKept()
 }
 
 // A long letter goes into the editor in pieces: all of it arrives, in order, with nothing to undo.
+// A letter with a long stretch that has no break opportunity wraps at any character; Qt's word
+// wrap would take minutes over it.
 void TestDocument::largeLetterOpensWhole_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("wrapAnywhere");
     const QByteArray line("Dear Ms. Carter, \x93\xFA\x96\x7B\x82\xA9\x82\xE7\x82\xCC\x8E\xE8\x8E\x86 \xB1\xB2\xB3 \x81\x60\r\n");
-    QTest::newRow("many lines") << line.repeated(60000);
-    QTest::newRow("one long line") << QByteArray("x\x82\xA0").repeated(700000);
+    QTest::newRow("many lines") << line.repeated(60000) << false;
+    QTest::newRow("one long line") << QByteArray("x\x82\xA0").repeated(700000) << false;
     QTest::newRow("lines of every length") << [] {
         QByteArray bytes;
         for (int length = 0; bytes.size() < 3000000; length = (length + 7919) % 20000)
             bytes.append(QByteArray(length, 'a')).append("\r\n");
         return bytes;
-    }();
+    }() << true;
+    QTest::newRow("one long unbreakable line") << QByteArray(600000, 'x') << true;
+    QTest::newRow("unbreakable line between lines") << line.repeated(3000) + QByteArray(400000, '=') + "\r\n" + line.repeated(3000) << true;
 }
 
 void TestDocument::largeLetterOpensWhole()
@@ -485,8 +491,30 @@ void TestDocument::largeLetterOpensWhole()
     QVERIFY(!form.isLetterModified());
     QVERIFY(!form.Memo->document()->isUndoAvailable());
     QCOMPARE(form.Memo->textCursor().position(), 0);
+    QFETCH(bool, wrapAnywhere);
+    QCOMPARE(form.Memo->wordWrapMode(), wrapAnywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     run(form, "FileSave");
     QVERIFY(readFileBytes(file) == bytes);
+
+    // The next letter is an ordinary one again.
+    run(form, "FileNew");
+    QCOMPARE(form.Memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+// A device that never ends is refused with the capacity error, and the letter stays as it was.
+void TestDocument::openEndlessDeviceIsRefused()
+{
+    TForm1 form;
+    typeLetter(form, QStringLiteral("kept "));
+    ModalAnswerer answer;
+    answer.then(press(QMessageBox::No)).then(chooseFile(QStringLiteral("/dev/zero"))).then(press(QMessageBox::Ok));
+    run(form, "FileOpen");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().constLast().text, QStringLiteral("Text exceeds memo capacity."));
+    QCOMPARE(form.letterText(), QStringLiteral("kept \n"));
+    QVERIFY(form.isLetterModified());
+    QVERIFY(form.documentName().isEmpty());
+    form.Memo->document()->setModified(false);
 }
 
 void TestDocument::openZeroAndNulBytes()

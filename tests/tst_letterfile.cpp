@@ -37,6 +37,10 @@ private slots:
     void readKeepsEveryByte();
     void readErrors();
     void readStopsAtCapacity();
+    void readTextKeepsWhatTheEditorTakes_data();
+    void readTextKeepsWhatTheEditorTakes();
+    void endlessDevicesAreRefused();
+    void editorTextInPieces();
     void writeReplacesWholeFile_data();
     void writeReplacesWholeFile();
     void writeKeepsPermissions();
@@ -112,6 +116,72 @@ void TestLetterFile::readStopsAtCapacity()
     const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QCOMPARE(LetterFile::read(fifo), QByteArray());
+}
+
+// The open reads only what the editor takes, up to the first NUL byte; the rest still counts
+// against the capacity.
+void TestLetterFile::readTextKeepsWhatTheEditorTakes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("fileEmpty");
+    QTest::newRow("empty file") << QByteArray() << QByteArray() << true;
+    QTest::newRow("no NUL") << QByteArray("Dear Sir,\r\n") << QByteArray("Dear Sir,\r\n") << false;
+    QTest::newRow("NUL first") << QByteArray("\0abc", 4) << QByteArray() << false;
+    QTest::newRow("NUL as a trail byte") << QByteArray("ab\x82\0cd", 6) << QByteArray("ab\x82") << false;
+    QTest::newRow("NUL before 1000 bytes") << QByteArray("ab\0", 3) + QByteArray(997, 'x') << QByteArray("ab") << false;
+}
+
+void TestLetterFile::readTextKeepsWhatTheEditorTakes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, fileEmpty);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("letter.txt"));
+    writeFileBytes(path, file);
+    bool empty = !fileEmpty;
+    QCOMPARE(LetterFile::readText(path, &empty, 1000), text);
+    QCOMPARE(empty, fileEmpty);
+
+    // One byte more than the capacity is refused, wherever the NUL stands.
+    writeFileBytes(path, file + QByteArray(1001 - file.size(), 'y'));
+    QCOMPARE(errorOf([&] { LetterFile::readText(path, &empty, 1000); }), QStringLiteral("Text exceeds memo capacity"));
+}
+
+// Devices that never end are refused at the full capacity, whether they start with NUL bytes or not.
+void TestLetterFile::endlessDevicesAreRefused()
+{
+    bool empty = false;
+    for (const char *device : {"/dev/zero", "/dev/urandom"}) {
+        QCOMPARE(errorOf([&] { LetterFile::readText(QString::fromLatin1(device), &empty); }),
+                 QStringLiteral("Text exceeds memo capacity"));
+    }
+}
+
+// However the letter is cut into pieces, the pieces make up the editor's text: lines whole unless
+// one is longer than a piece, every line break "\n", a CR and its LF in different pieces one
+// break, and nothing after a NUL byte.
+void TestLetterFile::editorTextInPieces()
+{
+    const QByteArray letter("Dear Sir,\r\nline\rtwo\n\x93\xFA\x96\x7B\x82\n\r\n" + QByteArray(40, 'x') +
+                            "\r\r\n\xB1\x81\r\x81\x40" "end\r");
+    const QString whole = LetterFile::toEditorText(LetterFile::normalizeLineBreaks(letter));
+    QCOMPARE(whole.count(QLatin1Char('\n')), 7);
+    for (qsizetype size = 1; size <= letter.size(); ++size) {
+        LetterFile::EditorTextReader reader(letter + QByteArray("\0tail", 5));
+        QString text;
+        while (!reader.atEnd()) {
+            const QString piece = reader.nextPiece(size);
+            QVERIFY(!piece.isEmpty());
+            // A piece ends at a line break unless it is part of a line longer than a piece.
+            if (!piece.endsWith(QLatin1Char('\n')) && !reader.atEnd())
+                QVERIFY2(!piece.contains(QLatin1Char('\n')) && piece.size() >= qMin<qsizetype>(size, 2) - 1,
+                         qPrintable(QStringLiteral("size %1: %2").arg(size).arg(piece)));
+            text += piece;
+        }
+        QCOMPARE(text, whole);
+    }
 }
 
 void TestLetterFile::writeReplacesWholeFile_data()
