@@ -131,7 +131,8 @@ private:
     void loadLetterFile(const QString &path);
     void openLastOpenedName();
     void showLetter(LetterFile::EditorTextReader &letter);
-    void wrapLetterFor(QStringView text);
+    void wrapFor(QPlainTextEdit *pane, QStringView text);
+    void showFromTop(QPlainTextEdit *pane, const QString &text);
 
     QSet<QKeySequence> MenuShortcuts;
     QString DocumentName;

@@ -214,10 +214,11 @@ bool needsWrapAnywhere(QStringView text)
 
 }
 
-void TForm1::wrapLetterFor(QStringView text)
+// Switches the pane to wrapping anywhere when this text would make word wrap crawl; never back.
+void TForm1::wrapFor(QPlainTextEdit *pane, QStringView text)
 {
     if (needsWrapAnywhere(text))
-        Memo->setWordWrapMode(QTextOption::WrapAnywhere);
+        pane->setWordWrapMode(QTextOption::WrapAnywhere);
 }
 
 // A long letter goes into the editor a few lines at a time, decoded as it goes, and the window
@@ -232,7 +233,7 @@ void TForm1::showLetter(LetterFile::EditorTextReader &letter)
     QTextDocument *document = Memo->document();
     Memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     QString piece = letter.nextPiece(PieceSize);
-    wrapLetterFor(piece);
+    wrapFor(Memo, piece);
     if (letter.atEnd()) {
         Memo->setPlainText(piece);
         document->setModified(false);
@@ -267,7 +268,7 @@ void TForm1::showLetter(LetterFile::EditorTextReader &letter)
         const bool withinLine = !piece.endsWith(QLatin1Char('\n'));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         piece = letter.nextPiece(PieceSize);
-        wrapLetterFor(piece);
+        wrapFor(Memo, piece);
         // The editor lays out the paragraphs at the end at once, to size its scroll bar, and a
         // cursor outside an edit block lays out the paragraph it stands in; a part of a line is
         // not worth it, the joined line is laid out when its last part is in.

@@ -151,6 +151,7 @@ private slots:
     void failedLoadChangesNothing_data();
     void failedLoadChangesNothing();
     void dialogsOpenWhereFilesShipAndKeepTheirNames();
+    void unbreakableLinesLoad();
 
     void dictionaryLoad();
     void secondDictionaryKeepsTheLabel();
@@ -432,6 +433,27 @@ void TestTemplatesDictionary::dialogsOpenWhereFilesShipAndKeepTheirNames()
     QVERIFY(third.allAnswered());
     QCOMPARE(dictionaryPreset, QStringList{phrases});
     QCOMPARE(templatePreset, QStringList{typed});
+}
+
+// Word wrap takes minutes over a line of a million characters with nowhere to break; such a
+// template loads whole, as any other.
+void TestTemplatesDictionary::unbreakableLinesLoad()
+{
+    const QByteArray english(1 << 20, 'x');
+    QByteArray japanese;
+    for (int i = 0; i < (1 << 18); ++i)
+        japanese += "\x81\x9a";   // ★, no break opportunity between two of them
+    QByteArray bytes = english + "\r\n" + japanese + "\r\n";
+    for (int line = 3; line <= 2 * TemplateLines; ++line)
+        bytes += "\r\n";
+    const QString file = path(QStringLiteral("unbreakable.etemp"));
+    writeFileBytes(file, bytes);
+
+    loadTemplate(file);
+    QCOMPARE(m_form->letterText(), QString::fromLatin1(english) + QString(TemplateLines, QLatin1Char('\n')));
+    QCOMPARE(m_form->MemoJap->toPlainText(),
+             QString((1 << 18), QChar(0x2605)) + QString(TemplateLines, QLatin1Char('\n')));
+    QVERIFY(m_form->isLetterModified());
 }
 
 // No question even for a modified letter, which stays as it was; 50 items, none selected.
