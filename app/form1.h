@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/filedialog.h"
+
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QSet>
@@ -9,7 +11,6 @@
 
 class QAction;
 class QCloseEvent;
-class QFileDialog;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -43,8 +44,6 @@ public:
     bool isLetterModified() const;
     // The file the letter was last opened from or saved to; empty for a letter never saved.
     const QString &documentName() const { return DocumentName; }
-    // The name last confirmed in the Open dialog; emptied when Open starts.
-    const QString &lastOpenedName() const { return LastOpenedName; }
 
     // Letter file: Save, Save As, the save question and the close check.
     void FileSaveClick(QObject *Sender);
@@ -99,10 +98,11 @@ public:
     QLabel *LabelJphrase = nullptr;
     QStatusBar *StatusBar = nullptr;
 
-    QFileDialog *OpenDialog = nullptr;
-    QFileDialog *SaveDialog = nullptr;
-    QFileDialog *OpenDialogtemp = nullptr;
-    QFileDialog *OpenDialogdic = nullptr;
+    // Made the first time each is shown, then kept with the window.
+    FileDialog OpenDialog;
+    FileDialog SaveDialog;
+    FileDialog OpenDialogtemp;
+    FileDialog OpenDialogdic;
     PrinterSelection *Printer = nullptr;
     TAboutBox *AboutBox = nullptr;
 
@@ -117,7 +117,6 @@ protected:
 
 private:
     void createControls(QWidget *content);
-    void createDialogs();
     void createCommands(QWidget *content);
     void connectControls();
     void setTabOrders();
@@ -129,13 +128,12 @@ private:
     void writeLetter(const QString &path);
     void clearLetter();
     void loadLetterFile(const QString &path);
-    void openLastOpenedName();
+    void loadOpenedLetter(const QString &path);
     void showLetter(LetterFile::EditorTextReader &letter);
     void wrapLetterFor(QStringView text);
 
     QSet<QKeySequence> MenuShortcuts;
     QString DocumentName;
-    QString LastOpenedName;
     bool LetterLoading = false;
 };
 
