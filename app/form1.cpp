@@ -133,7 +133,8 @@ TForm1::TForm1(QWidget *parent)
       OpenDialogtemp(this, QStringLiteral("OpenDialogtemp"), QStringLiteral("Template file(*.etemp)"),
                      QFileDialog::AcceptOpen, AppDirs::templatesDir()),
       OpenDialogdic(this, QStringLiteral("OpenDialogdic"), QStringLiteral("Dictionary file(*.edic)"),
-                    QFileDialog::AcceptOpen, AppDirs::dictionariesDir())
+                    QFileDialog::AcceptOpen, AppDirs::dictionariesDir()),
+      AboutBox(this)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvana -version 1.0-"));
@@ -152,7 +153,6 @@ TForm1::TForm1(QWidget *parent)
     move(133, 176);
     setAcceptDrops(true);
 
-    AboutBox = new TAboutBox(this);
     // The three controls that claim menu shortcuts; the edits' viewports, which take drops
     // themselves, and the window, which takes drops everywhere else.
     for (QObject *watched : std::initializer_list<QObject *>{Memo, MemoJap, ListBoxEng, Memo->viewport(),

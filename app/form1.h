@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/onfirstuse.h"
 #include "platform/filedialog.h"
 
 #include <QKeySequence>
@@ -104,7 +105,7 @@ public:
     FileDialog OpenDialogtemp;
     FileDialog OpenDialogdic;
     PrinterSelection *Printer = nullptr;
-    TAboutBox *AboutBox = nullptr;
+    OnFirstUse<TAboutBox> AboutBox;
 
     // Menu items and toolbar buttons by name, for the tests and for the reader.
     QAction *action(const QString &name) const;
