@@ -281,6 +281,29 @@ class FileDialogs(SessionTest):
         self.assertEqual(self.read('first.txt'), b'first\r\n')
 
 
+class Desktop(SessionTest):
+    def test_letter_opened_from_the_command_line(self):
+        letter = self.write('letter.txt', b'Dear Tom,\r\n')
+        self.start(letter)
+        key('Z')
+        key('ctrl+s')
+        wait_for('the letter saved', lambda: self.read('letter.txt') != b'Dear Tom,\r\n', timeout=5)
+        self.assertEqual(self.read('letter.txt'), b'ZDear Tom,\r\n')
+
+    def test_dropped_file_opened(self):
+        import xdnd
+        letter = self.write('dropped.txt', b'Dear Tom,\r\n')
+        program = self.start()
+        geometry = dict(line.split('=') for line in
+                        run(['xdotool', 'getwindowgeometry', '--shell', str(program.main)]).split())
+        x, y = int(geometry['X']) + 200, int(geometry['Y']) + 150   # over the letter
+        self.assertTrue(xdnd.drop_files(program.main, [letter], x, y), 'the window refused the drop')
+        key('Z')
+        key('ctrl+s')
+        wait_for('the letter saved', lambda: self.read('dropped.txt') != b'Dear Tom,\r\n', timeout=5)
+        self.assertEqual(self.read('dropped.txt'), b'ZDear Tom,\r\n')
+
+
 class Boxes(SessionTest):
     def test_error_box_text(self):
         missing = self.path('missing.txt')
