@@ -1,15 +1,15 @@
 #include "app/form1.h"
 
-#include "app/errors.h"
 #include "help/about.h"
+#include "platform/appdirs.h"
 #include "platform/errorbox.h"
+#include "platform/errors.h"
 #include "platform/fonts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -127,7 +127,14 @@ QLabel *makeLabel(QWidget *parent, const QString &text, const QPoint &at, const 
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                              | Qt::MSWindowsFixedSizeDialogHint)
+                              | Qt::MSWindowsFixedSizeDialogHint),
+      OpenDialog(this, QStringLiteral("OpenDialog"), QStringLiteral("Text file(*.txt)"), QFileDialog::AcceptOpen),
+      SaveDialog(this, QStringLiteral("SaveDialog"), QStringLiteral("Text file(*.txt)"), QFileDialog::AcceptSave),
+      OpenDialogtemp(this, QStringLiteral("OpenDialogtemp"), QStringLiteral("Template file(*.etemp)"),
+                     QFileDialog::AcceptOpen, AppDirs::templatesDir()),
+      OpenDialogdic(this, QStringLiteral("OpenDialogdic"), QStringLiteral("Dictionary file(*.edic)"),
+                    QFileDialog::AcceptOpen, AppDirs::dictionariesDir()),
+      AboutBox(this)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvana -version 1.0-"));
@@ -139,7 +146,6 @@ TForm1::TForm1(QWidget *parent)
 
     createControls(content);
     applyColours();
-    createDialogs();
     createCommands(content);
     connectControls();
     setTabOrders();
@@ -147,7 +153,6 @@ TForm1::TForm1(QWidget *parent)
     move(133, 176);
     setAcceptDrops(true);
 
-    AboutBox = new TAboutBox(this);
     // The three controls that claim menu shortcuts; the edits' viewports, which take drops
     // themselves, and the window, which takes drops everywhere else.
     for (QObject *watched : std::initializer_list<QObject *>{Memo, MemoJap, ListBoxEng, Memo->viewport(),
@@ -228,27 +233,6 @@ void TForm1::changeEvent(QEvent *event)
     if (event->type() == QEvent::PaletteChange)
         applyColours();
     QMainWindow::changeEvent(event);
-}
-
-void TForm1::createDialogs()
-{
-    auto makeFileDialog = [this](const QString &name, const QString &filter, QFileDialog::AcceptMode mode) {
-        auto *dialog = new QFileDialog(this);
-        dialog->setObjectName(name);
-        dialog->setAcceptMode(mode);
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setNameFilter(filter);
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        dialog->setOption(QFileDialog::ReadOnly, false);
-        return dialog;
-    };
-    const QString text = QStringLiteral("Text file(*.txt)");
-    OpenDialog = makeFileDialog(QStringLiteral("OpenDialog"), text, QFileDialog::AcceptOpen);
-    SaveDialog = makeFileDialog(QStringLiteral("SaveDialog"), text, QFileDialog::AcceptSave);
-    OpenDialogtemp = makeFileDialog(QStringLiteral("OpenDialogtemp"), QStringLiteral("Template file(*.etemp)"),
-                                    QFileDialog::AcceptOpen);
-    OpenDialogdic = makeFileDialog(QStringLiteral("OpenDialogdic"), QStringLiteral("Dictionary file(*.edic)"),
-                                   QFileDialog::AcceptOpen);
 }
 
 void TForm1::connectControls()

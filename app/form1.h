@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/onfirstuse.h"
+#include "platform/filedialog.h"
+
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QSet>
@@ -9,7 +12,6 @@
 
 class QAction;
 class QCloseEvent;
-class QFileDialog;
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -43,8 +45,6 @@ public:
     bool isLetterModified() const;
     // The file the letter was last opened from or saved to; empty for a letter never saved.
     const QString &documentName() const { return DocumentName; }
-    // The name last confirmed in the Open dialog; emptied when Open starts.
-    const QString &lastOpenedName() const { return LastOpenedName; }
 
     // Letter file: Save, Save As, the save question and the close check.
     void FileSaveClick(QObject *Sender);
@@ -99,12 +99,13 @@ public:
     QLabel *LabelJphrase = nullptr;
     QStatusBar *StatusBar = nullptr;
 
-    QFileDialog *OpenDialog = nullptr;
-    QFileDialog *SaveDialog = nullptr;
-    QFileDialog *OpenDialogtemp = nullptr;
-    QFileDialog *OpenDialogdic = nullptr;
+    // Made the first time each is shown, then kept with the window.
+    FileDialog OpenDialog;
+    FileDialog SaveDialog;
+    FileDialog OpenDialogtemp;
+    FileDialog OpenDialogdic;
     PrinterSelection *Printer = nullptr;
-    TAboutBox *AboutBox = nullptr;
+    OnFirstUse<TAboutBox> AboutBox;
 
     // Menu items and toolbar buttons by name, for the tests and for the reader.
     QAction *action(const QString &name) const;
@@ -117,7 +118,6 @@ protected:
 
 private:
     void createControls(QWidget *content);
-    void createDialogs();
     void createCommands(QWidget *content);
     void connectControls();
     void setTabOrders();
@@ -129,14 +129,13 @@ private:
     void writeLetter(const QString &path);
     void clearLetter();
     void loadLetterFile(const QString &path);
-    void openLastOpenedName();
+    void loadOpenedLetter(const QString &path);
     void showLetter(LetterFile::EditorTextReader &letter);
     void wrapFor(QPlainTextEdit *pane, QStringView text);
     void showFromTop(QPlainTextEdit *pane, const QString &text);
 
     QSet<QKeySequence> MenuShortcuts;
     QString DocumentName;
-    QString LastOpenedName;
     bool LetterLoading = false;
 };
 

@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/form1.h"
+#include "platform/qttranslation.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Corvana"));
     QApplication::setDesktopFileName(QStringLiteral("corvana"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/data/icons/corvana.svg")));
+    installQtTranslation();
 
     TForm1 Form1;
     // Log-off and shutdown ask the same close check; a refusal keeps the session from ending.

@@ -126,7 +126,7 @@ OpenRun openThroughWindow(const QString &path, bool check)
         longestWait = qMax(longestWait, sinceTick.nsecsElapsed());
         sinceTick.start();
     });
-    QObject::connect(form.OpenDialog, &QDialog::accepted, [&] {
+    QObject::connect(form.OpenDialog.get(), &QDialog::accepted, [&] {
         malloc_trim(0);
         resetPeakMemory();
         baseKiB = statusKiB("VmRSS:");

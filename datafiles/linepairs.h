@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/errors.h"
 #include "document/letterfile.h"
+#include "platform/errors.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

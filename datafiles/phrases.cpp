@@ -3,10 +3,8 @@
 #include "app/form1.h"
 #include "datafiles/choosefile.h"
 #include "datafiles/linepairs.h"
-#include "platform/appdirs.h"
 #include "platform/cp932.h"
 
-#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -30,7 +28,7 @@ const Phraserecord *selectedEntry(const QListWidget *list)
 
 void TForm1::ButtonLoadDicClick(QObject *)
 {
-    const QString path = ChooseLinePairFile(OpenDialogdic, AppDirs::dictionariesDir());
+    const QString path = ChooseLinePairFile(OpenDialogdic);
     if (path.isEmpty())
         return;
     ReadLinePairs(path, Phrases, &Phraserecord::Heading, &Phraserecord::Phrase);

@@ -3,10 +3,8 @@
 #include "app/form1.h"
 #include "datafiles/choosefile.h"
 #include "datafiles/linepairs.h"
-#include "platform/appdirs.h"
 #include "platform/cp932.h"
 
-#include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
@@ -39,7 +37,7 @@ void TForm1::ButtonTempLoadClick(QObject *)
 {
     if (AskToSave() == SaveAnswer::Stop)
         return;
-    const QString path = ChooseLinePairFile(OpenDialogtemp, AppDirs::templatesDir());
+    const QString path = ChooseLinePairFile(OpenDialogtemp);
     if (path.isEmpty())
         return;
     ReadLinePairs(path, Templates, &jetemplate::EngLine, &jetemplate::JapLine);

@@ -1,15 +1,14 @@
 #include "app/form1.h"
 
-#include "app/errors.h"
 #include "document/letterfile.h"
 #include "platform/errorbox.h"
+#include "platform/errors.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextBoundaryFinder>
@@ -30,15 +29,6 @@ QMessageBox::StandardButton askSaveQuestion(QWidget *parent)
     return QMessageBox::warning(parent, QStringLiteral("ファイルの保存"),
                                 QStringLiteral("ファイルが変更されています。保存しますか？"),
                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-}
-
-bool chooseFile(QFileDialog *dialog, const QString &preset, QString &chosen)
-{
-    dialog->selectFile(preset);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return false;
-    chosen = dialog->selectedFiles().constFirst();
-    return true;
 }
 
 }
@@ -67,8 +57,10 @@ bool TForm1::saveLetterAs()
     // A letter that cannot be written as code page 932 is refused before any dialog or file.
     const QByteArray bytes = LetterFile::fromEditorText(letterText());
     SaveDialog->setWindowTitle(QStringLiteral("Save AS"));
+    // The name box holds the current document name and nothing else: after New it is empty, so
+    // Enter cannot replace the letter saved before.
     QString path;
-    if (!chooseFile(SaveDialog, DocumentName, path))
+    if (!SaveDialog.choose(DocumentName, path))
         return false;
     DocumentName = path;
     LetterFile::write(DocumentName, bytes);
@@ -144,25 +136,25 @@ void TForm1::FileOpenClick(QObject *)
     if (AskToSave() == SaveAnswer::Stop)
         return;
     OpenDialog->setDirectory(QCoreApplication::applicationDirPath());
-    LastOpenedName.clear();
-    if (!chooseFile(OpenDialog, QString(), LastOpenedName))
+    // The name box starts empty: a name kept from the last Open would name a file in another folder.
+    QString path;
+    if (!OpenDialog.choose(QString(), path))
         return;
-    openLastOpenedName();
+    loadOpenedLetter(path);
 }
 
 void TForm1::openLetter(const QString &path)
 {
     if (AskToSave() == SaveAnswer::Stop)
         return;
-    LastOpenedName = path;
-    openLastOpenedName();
+    loadOpenedLetter(path);
 }
 
 // What Open does with the name once it has one, whoever gave it.
-void TForm1::openLastOpenedName()
+void TForm1::loadOpenedLetter(const QString &path)
 {
-    loadLetterFile(LastOpenedName);
-    DocumentName = LastOpenedName;
+    loadLetterFile(path);
+    DocumentName = path;
 }
 
 // The file is read in full, and checked against the capacity, before anything on screen

@@ -1,7 +1,7 @@
 #include "document/letterfile.h"
 
-#include "app/errors.h"
 #include "platform/cp932.h"
+#include "platform/errors.h"
 #include "platform/fileaccess.h"
 
 #include <QDir>

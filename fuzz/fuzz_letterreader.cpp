@@ -3,9 +3,9 @@
 // (the yen sign and the overline as the backslash and tilde Windows writes for them).
 #include "fuzzcheck.h"
 
-#include "app/errors.h"
 #include "document/letterfile.h"
 #include "platform/cp932.h"
+#include "platform/errors.h"
 
 namespace {
 

@@ -51,25 +51,25 @@ int indexOfPaper(const QComboBox *paper, const QPageSize &size)
 PrinterSetupBox::PrinterSetupBox(QPrinter *copy, const QStringList &installed, QWidget *parent)
     : QDialog(parent), m_printer(copy)
 {
-    setWindowTitle(tr("Print Setup"));
+    setWindowTitle(QStringLiteral("プリンタの設定"));
 
-    auto *printerBox = new QGroupBox(tr("Printer"), this);
+    auto *printerBox = new QGroupBox(QStringLiteral("プリンタ"), this);
     m_printers = new QComboBox(printerBox);
     m_printers->setObjectName(QStringLiteral("printerName"));
     m_printers->addItems(installed);
     auto *printerForm = new QFormLayout(printerBox);
-    printerForm->addRow(tr("&Name:"), m_printers);
+    printerForm->addRow(QStringLiteral("プリンタ名(&N):"), m_printers);
 
-    auto *paperBox = new QGroupBox(tr("Paper"), this);
+    auto *paperBox = new QGroupBox(QStringLiteral("用紙"), this);
     m_paper = new QComboBox(paperBox);
     m_paper->setObjectName(QStringLiteral("paperSize"));
     auto *paperForm = new QFormLayout(paperBox);
-    paperForm->addRow(tr("Si&ze:"), m_paper);
+    paperForm->addRow(QStringLiteral("サイズ(&Z):"), m_paper);
 
-    auto *orientationBox = new QGroupBox(tr("Orientation"), this);
-    m_portrait = new QRadioButton(tr("P&ortrait"), orientationBox);
+    auto *orientationBox = new QGroupBox(QStringLiteral("印刷の向き"), this);
+    m_portrait = new QRadioButton(QStringLiteral("縦(&O)"), orientationBox);
     m_portrait->setObjectName(QStringLiteral("portrait"));
-    m_landscape = new QRadioButton(tr("L&andscape"), orientationBox);
+    m_landscape = new QRadioButton(QStringLiteral("横(&A)"), orientationBox);
     m_landscape->setObjectName(QStringLiteral("landscape"));
     auto *orientationColumn = new QVBoxLayout(orientationBox);
     orientationColumn->addWidget(m_portrait);

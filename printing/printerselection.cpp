@@ -1,7 +1,7 @@
 #include "printing/printerselection.h"
 
-#include "app/errors.h"
 #include "platform/cupsprinting.h"
+#include "platform/errors.h"
 
 #include <QCoreApplication>
 #include <QPrinter>

@@ -59,28 +59,27 @@ struct State {
     QString letter;
     bool modified = false;
     QString documentName;
-    QString lastOpenedName;
     QString translation;
     QStringList boxes;   // every box shown: class, title and text
 
     bool operator==(const State &other) const
     {
         return letter == other.letter && modified == other.modified && documentName == other.documentName
-            && lastOpenedName == other.lastOpenedName && translation == other.translation && boxes == other.boxes;
+            && translation == other.translation && boxes == other.boxes;
     }
 };
 
 char *toString(const State &state)
 {
-    return QTest::toString(QStringLiteral("letter %1, modified %2, document %3, last opened %4, pane %5, boxes %6")
+    return QTest::toString(QStringLiteral("letter %1, modified %2, document %3, pane %4, boxes %5")
                                .arg(state.letter.toHtmlEscaped(), state.modified ? QStringLiteral("yes") : QStringLiteral("no"),
-                                    state.documentName, state.lastOpenedName, state.translation,
+                                    state.documentName, state.translation,
                                     state.boxes.join(QLatin1String(" | "))));
 }
 
 State stateOf(const TForm1 &form, const ModalAnswerer &answer)
 {
-    State state{form.letterText(), form.isLetterModified(), form.documentName(), form.lastOpenedName(),
+    State state{form.letterText(), form.isLetterModified(), form.documentName(),
                 form.MemoJap->toPlainText(), {}};
     for (const ModalAnswerer::Seen &seen : answer.seen()) {
         if (seen.className != QLatin1String("QFileDialog"))
@@ -298,7 +297,6 @@ void TestDesktop::droppedTextIsInserted()
     QCoreApplication::processEvents();
     QVERIFY(form.letterText().contains(text));
     QVERIFY(form.documentName().isEmpty());
-    QVERIFY(form.lastOpenedName().isEmpty());
     QCOMPARE(form.MemoJap->toPlainText(), Placeholder);
     QVERIFY(answer.seen().isEmpty());
     form.Memo->document()->setModified(false);
@@ -397,7 +395,6 @@ void TestDesktop::commandLineOpensAsOpenDoes()
         QCOMPARE(form.letterText(), texts.value(opened));
         QVERIFY(form.MemoJap->toPlainText().isEmpty());
         QCOMPARE(form.documentName(), file);
-        QCOMPARE(form.lastOpenedName(), file);
     }
     // The program goes on: the letter takes typing as at any start.
     QTest::keyClicks(form.Memo, QStringLiteral("x"));

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,6 +27,29 @@ void run(TForm1 &form, const char *command)
 void typeLetter(TForm1 &form, const QString &text)
 {
     QTest::keyClicks(form.Memo, text);
+}
+
+// What a file dialog's name box held when it opened, and whether Enter then confirmed the dialog.
+struct NameBox {
+    QString text;
+    QString folder;
+    bool confirmedByEnter = false;
+};
+
+ModalAnswerer::Answer pressEnterInNameBox(NameBox *seen)
+{
+    return [seen](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(dialog, "expected a file dialog");
+        auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY2(box, "the file dialog has no name box");
+        seen->text = box->text();
+        seen->folder = dialog->directory().absolutePath();
+        QTest::keyClick(box, Qt::Key_Return);
+        seen->confirmedByEnter = !dialog->isVisible();
+        if (dialog->isVisible())
+            dialog->reject();
+    };
 }
 
 // Starts from an empty, unmodified letter.
@@ -72,6 +96,7 @@ private slots:
     void openCancelled();
     void openFailureChangesNothing();
     void newClearsBothPanesAndName();
+    void nameBoxesHoldOnlyTheDocumentName();
 
 private:
     QTemporaryDir m_dir;
@@ -358,7 +383,6 @@ void TestDocument::openNormalisesLineBreaks()
     QCOMPARE(form.letterText(), QStringLiteral("Dear Sir,\nline two\nline three\n"));
     QVERIFY(!form.isLetterModified());
     QCOMPARE(form.documentName(), file);
-    QCOMPARE(form.lastOpenedName(), file);
     QVERIFY(form.MemoJap->toPlainText().isEmpty());
 
     // Undo has nothing to take back after Open.
@@ -567,7 +591,6 @@ void TestDocument::openCancelled()
     QVERIFY(form.isLetterModified());
     QCOMPARE(form.MemoJap->toPlainText(), QStringLiteral("pane"));
     QCOMPARE(form.documentName(), file);
-    QVERIFY(form.lastOpenedName().isEmpty());
     form.Memo->document()->setModified(false);
 }
 
@@ -593,7 +616,6 @@ void TestDocument::openFailureChangesNothing()
     QVERIFY(form.isLetterModified());
     QCOMPARE(form.MemoJap->toPlainText(), QStringLiteral("pane"));
     QCOMPARE(form.documentName(), saved);
-    QCOMPARE(form.lastOpenedName(), target);
 
     // Ctrl+S still writes the letter, not an empty one, to the saved file.
     run(form, "FileSave");
@@ -624,6 +646,45 @@ void TestDocument::newClearsBothPanesAndName()
     run(form, "FileNew");
     QVERIFY(answer.allAnswered());
     QCOMPARE(answer.seen().size(), 3);
+    form.Memo->document()->setModified(false);
+}
+
+// Enter in a name box left over from an earlier letter would replace that letter without a
+// question: Save As shows exactly the current document name, and every Open starts empty.
+void TestDocument::nameBoxesHoldOnlyTheDocumentName()
+{
+    TForm1 form;
+    const QString first = path(QStringLiteral("first.txt"));
+    writeFileBytes(first, "first\r\n");
+    ModalAnswerer answer;
+    answer.then(chooseFile(first));
+    run(form, "FileOpen");
+
+    NameBox afterOpen;
+    answer.then(pressEnterInNameBox(&afterOpen));
+    run(form, "FileSaveAs");
+    QCOMPARE(afterOpen.text, QStringLiteral("first.txt"));
+    QCOMPARE(afterOpen.folder, m_dir.path());
+    QVERIFY(afterOpen.confirmedByEnter);
+    QCOMPARE(form.documentName(), first);
+
+    run(form, "FileNew");
+    typeLetter(form, QStringLiteral("second"));
+    NameBox afterNew;
+    answer.then(pressEnterInNameBox(&afterNew));
+    run(form, "FileSave");
+    QCOMPARE(afterNew.text, QString());
+    QVERIFY(!afterNew.confirmedByEnter);
+    QCOMPARE(readFileBytes(first), QByteArray("first\r\n"));
+    QVERIFY(form.isLetterModified());
+
+    NameBox nextOpen;
+    answer.then(press(QMessageBox::No)).then(pressEnterInNameBox(&nextOpen));
+    run(form, "FileOpen");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(nextOpen.text, QString());
+    QVERIFY(!nextOpen.confirmedByEnter);
+    QCOMPARE(form.letterText(), QStringLiteral("second"));
     form.Memo->document()->setModified(false);
 }
 

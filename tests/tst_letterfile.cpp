@@ -1,6 +1,6 @@
-#include "app/errors.h"
 #include "document/letterfile.h"
 #include "platform/cp932.h"
+#include "platform/errors.h"
 #include "testutil.h"
 
 #include <QFile>

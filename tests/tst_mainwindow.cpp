@@ -1,6 +1,6 @@
-#include "app/errors.h"
 #include "app/form1.h"
 #include "platform/errorbox.h"
+#include "platform/errors.h"
 #include "testutil.h"
 
 #include <QAction>

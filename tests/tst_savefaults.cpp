@@ -1,9 +1,9 @@
 // Saving when the disk fails a step: each fault is made real by a preloaded library that fails
 // the chosen system call (failshim.cpp). The program runs itself again with it when started
 // without it.
-#include "app/errors.h"
 #include "app/form1.h"
 #include "document/letterfile.h"
+#include "platform/errors.h"
 #include "testutil.h"
 
 #include <QAction>

@@ -1,0 +1,83 @@
+#include "platform/filedialog.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QToolTip>
+
+namespace {
+
+// Qt's own dialog names its parts; these names have held since Qt 4.
+QLineEdit *nameBox(QFileDialog *dialog)
+{
+    return dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
+void clearNameBox(QFileDialog *dialog)
+{
+    // The file list's selection counts as the chosen name too, so it goes first; then the box.
+    if (auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView")))
+        list->selectionModel()->clear();
+    if (QLineEdit *box = nameBox(dialog))
+        box->clear();
+}
+
+// The name box's completer pops up again whenever the file system model finishes reading a
+// folder, even after the dialog has closed; a popup left mapped over the main window swallows the
+// next key. Detaching the completer hides its popup and keeps it hidden until the box is used
+// again; its tool tips go with it.
+void dismissLeftovers(QFileDialog *dialog)
+{
+    if (QLineEdit *box = nameBox(dialog)) {
+        if (QCompleter *completer = box->completer())
+            completer->setWidget(nullptr);
+    }
+    QToolTip::hideText();
+}
+
+}
+
+FileDialog::FileDialog(QWidget *owner, const QString &name, const QString &filter, QFileDialog::AcceptMode mode,
+                       const QString &firstFolder)
+    : m_owner(owner), m_name(name), m_filter(filter), m_mode(mode), m_firstFolder(firstFolder)
+{
+}
+
+QFileDialog *FileDialog::get()
+{
+    if (m_dialog)
+        return m_dialog;
+    m_dialog = new QFileDialog(m_owner);
+    m_dialog->setObjectName(m_name);
+    // Qt's own dialog on every desktop, so that what the program does with its name box holds
+    // everywhere and its texts come from the translation the program loads.
+    m_dialog->setOption(QFileDialog::DontUseNativeDialog);
+    m_dialog->setAcceptMode(m_mode);
+    m_dialog->setFileMode(QFileDialog::AnyFile);
+    m_dialog->setNameFilter(m_filter);
+    m_dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    m_dialog->setOption(QFileDialog::ReadOnly, false);
+    if (!m_firstFolder.isEmpty())
+        m_dialog->setDirectory(m_firstFolder);
+    QObject::connect(m_dialog, &QDialog::finished, m_dialog, [dialog = m_dialog.data()] { dismissLeftovers(dialog); });
+    return m_dialog;
+}
+
+bool FileDialog::choose(const QString &name, QString &chosen)
+{
+    QFileDialog *dialog = get();
+    if (name.isEmpty())
+        clearNameBox(dialog);
+    else
+        dialog->selectFile(name);
+    if (QLineEdit *box = nameBox(dialog)) {
+        if (box->completer())
+            box->completer()->setWidget(box);
+    }
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return false;
+    chosen = dialog->selectedFiles().constFirst();
+    m_lastConfirmed = chosen;
+    return true;
+}

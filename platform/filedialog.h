@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QPointer>
+#include <QString>
+
+// One of the window's file dialogs. Building a file dialog costs a good part of the program's
+// start-up, so it is made the first time it is needed; from then on it is kept with the window,
+// so that its title, folder and file name carry over from one showing to the next.
+class FileDialog
+{
+public:
+    // `firstFolder`, when given, is where the dialog opens until a name is chosen in it.
+    FileDialog(QWidget *owner, const QString &name, const QString &filter, QFileDialog::AcceptMode mode,
+               const QString &firstFolder = QString());
+
+    QFileDialog *get();
+    QFileDialog *operator->() { return get(); }
+    bool isMade() const { return !m_dialog.isNull(); }
+
+    // Shows the dialog modally with `name` in its name box (a full path opens it in that path's
+    // folder; an empty name leaves the box empty, with nothing selected) and gives the full path
+    // confirmed. Nothing of the dialog outlives the showing.
+    bool choose(const QString &name, QString &chosen);
+    // The full path last confirmed in this dialog; empty until one is.
+    const QString &lastConfirmed() const { return m_lastConfirmed; }
+
+private:
+    QWidget *m_owner;
+    QString m_name;
+    QString m_filter;
+    QFileDialog::AcceptMode m_mode;
+    QString m_firstFolder;
+    QPointer<QFileDialog> m_dialog;
+    QString m_lastConfirmed;
+};

@@ -1,0 +1,363 @@
+#!/usr/bin/python3
+"""The built program in a real X session: Xvfb, the openbox window manager, real keys through
+xdotool, windows found through the X server and the texts of dialogs read through AT-SPI.
+
+Usage: session.py PATH-TO-CORVANA [unittest arguments]. Starts its own X server, window manager
+and D-Bus session bus (with the accessibility bus) and stops them when done."""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import warnings
+
+PROGRAM = None
+MAIN_TITLE = 'Corvana -version 1.0-'
+SAVE_QUESTION = 'ファイルが変更されています。保存しますか？'
+SAVE_CAPTION = 'ファイルの保存'
+
+
+def wait_for(what, condition, timeout=20.0, step=0.1):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError('timed out waiting for ' + what)
+        time.sleep(step)
+
+
+class XSession:
+    """Xvfb with openbox on a display number of its own."""
+
+    def __init__(self):
+        self.processes = []
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1280x1024x24',
+                                 '-nolisten', 'tcp', '-noreset'],
+                                pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self.processes.append(xvfb)
+        with os.fdopen(read_end) as display:
+            number = display.readline().strip()
+        if not number:
+            raise RuntimeError('Xvfb did not start')
+        os.environ['DISPLAY'] = ':' + number
+        self.processes.append(subprocess.Popen(['openbox', '--sm-disable'], stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL))
+        try:
+            wait_for('the window manager', lambda: 'window id' in run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'],
+                                                                        check=False))
+        except Exception:
+            self.close()
+            raise
+
+    def close(self):
+        for process in reversed(self.processes):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
+def run(command, check=True):
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    if check and result.returncode != 0:
+        raise AssertionError('%s failed' % ' '.join(command))
+    return result.stdout
+
+
+def key(*keys):
+    run(['xdotool', 'key', '--delay', '60'] + list(keys))
+    time.sleep(0.3)
+
+
+def type_text(text):
+    run(['xdotool', 'type', '--delay', '60', text])
+
+
+def visible_windows(pid):
+    """The program's mapped windows, by X window id."""
+    out = run(['xdotool', 'search', '--all', '--onlyvisible', '--pid', str(pid), '--name', ''], check=False)
+    return [int(w) for w in out.split()]
+
+
+def window_name(window):
+    return run(['xdotool', 'getwindowname', str(window)], check=False).strip()
+
+
+def accessible_app(pid):
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def descendants(node):
+    found = []
+    stack = [node]
+    while stack:
+        current = stack.pop()
+        try:
+            children = list(current)
+        except Exception:
+            continue
+        for child in children:
+            if child is not None:
+                found.append(child)
+                stack.append(child)
+    return found
+
+
+def role(node):
+    try:
+        return node.getRoleName()
+    except Exception:
+        return ''
+
+
+def text_of(node):
+    try:
+        text = node.queryText()
+        return text.getText(0, text.characterCount)
+    except Exception:
+        return None
+
+
+class Dialog:
+    """A dialog of the program as the accessibility bridge shows it."""
+
+    def __init__(self, node):
+        self.node = node
+        self.title = node.name
+        nodes = descendants(node)
+        self.labels = [n.name for n in nodes if role(n) == 'label' and n.name]
+        self.buttons = [n.name for n in nodes if role(n) == 'push button']
+        self.texts = [text_of(n) for n in nodes if role(n) == 'text']
+
+
+class Program:
+    def __init__(self, folder, *arguments):
+        env = dict(os.environ, QT_QPA_PLATFORM='xcb', QT_ACCESSIBILITY='1', QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1',
+                   LANG='C.UTF-8', LC_ALL='C.UTF-8')
+        self.process = subprocess.Popen([PROGRAM] + list(arguments), cwd=folder, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.main = wait_for('the main window', self._main_window)
+        wait_for('the main window to have the focus', lambda: self._focused() == self.main)
+
+    def _main_window(self):
+        for window in visible_windows(self.process.pid):
+            if window_name(window) == MAIN_TITLE:
+                return window
+        return None
+
+    def _focused(self):
+        out = run(['xdotool', 'getwindowfocus'], check=False).strip()
+        return int(out) if out.isdigit() else None
+
+    def other_windows(self):
+        """Mapped windows of the program besides the main window: dialogs, popups, tool tips."""
+        return [w for w in visible_windows(self.process.pid) if w != self.main]
+
+    def wait_for_dialog(self, title=None):
+        def find():
+            app = accessible_app(self.process.pid)
+            if app is None:
+                return None
+            for node in descendants(app):
+                if role(node) in ('dialog', 'alert') and (title is None or node.name == title):
+                    try:
+                        if not node.getState().contains(__import__('pyatspi').STATE_SHOWING):
+                            continue
+                    except Exception:
+                        continue
+                    return Dialog(node)
+            return None
+        return wait_for('a dialog' if title is None else 'the dialog ' + title, find)
+
+    def wait_for_no_dialog(self):
+        try:
+            wait_for('the dialog to close', lambda: not self.other_windows(), timeout=10)
+        except AssertionError:
+            left = [window_name(w) for w in self.other_windows()]
+            raise AssertionError('windows still mapped after the dialog closed: %r' % left) from None
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+class SessionTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix='corvana-e2e-')
+        self.program = None
+
+    def tearDown(self):
+        if self.program:
+            self.program.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def write(self, name, data):
+        with open(self.path(name), 'wb') as f:
+            f.write(data)
+        return self.path(name)
+
+    def read(self, name):
+        with open(self.path(name), 'rb') as f:
+            return f.read()
+
+    def start(self, *arguments):
+        self.program = Program(self.folder, *arguments)
+        return self.program
+
+    def menu(self, menu_key, item_key):
+        key('alt+' + menu_key)
+        key(item_key)
+
+    def open_with_enter(self, path):
+        """File > Open, the path typed as a user types it (with a pause that lets the name box's
+        completer pop up), then Enter."""
+        self.menu('f', 'o')
+        self.program.wait_for_dialog()
+        type_text(path[:-4])
+        time.sleep(1.5)
+        type_text(path[-4:])
+        key('Return')
+
+
+class FileDialogs(SessionTest):
+    def test_enter_leaves_no_popup_and_the_next_key_reaches_the_letter(self):
+        letter = self.write('first.txt', b'Dear Tom,\r\n')
+        program = self.start()
+        self.open_with_enter(letter)
+        program.wait_for_no_dialog()
+        # The folder's listing arrives after the dialog has closed; give it time to pop anything up.
+        time.sleep(1.5)
+        leftovers = [window_name(w) for w in program.other_windows()]
+        self.assertEqual(leftovers, [])
+        key('Z')
+        key('ctrl+s')
+        wait_for('the letter saved', lambda: self.read('first.txt') != b'Dear Tom,\r\n', timeout=5)
+        self.assertEqual(self.read('first.txt'), b'ZDear Tom,\r\n')
+
+    def test_save_as_name_box_after_open_and_after_new(self):
+        letter = self.write('first.txt', b'first\r\n')
+        program = self.start()
+        self.open_with_enter(letter)
+        program.wait_for_no_dialog()
+
+        self.menu('f', 'a')
+        dialog = program.wait_for_dialog('Save AS')
+        self.assertIn('first.txt', dialog.texts)
+        key('Escape')
+        program.wait_for_no_dialog()
+
+        self.menu('f', 'n')
+        type_text('second')
+        key('ctrl+s')
+        dialog = program.wait_for_dialog('Save AS')
+        self.assertNotIn('first.txt', dialog.texts)
+        self.assertEqual([t for t in dialog.texts if t], [])
+        key('Return')
+        time.sleep(0.5)
+        key('Escape')
+        program.wait_for_no_dialog()
+        self.assertEqual(self.read('first.txt'), b'first\r\n')
+
+
+class Desktop(SessionTest):
+    def test_letter_opened_from_the_command_line(self):
+        letter = self.write('letter.txt', b'Dear Tom,\r\n')
+        self.start(letter)
+        key('Z')
+        key('ctrl+s')
+        wait_for('the letter saved', lambda: self.read('letter.txt') != b'Dear Tom,\r\n', timeout=5)
+        self.assertEqual(self.read('letter.txt'), b'ZDear Tom,\r\n')
+
+    def test_dropped_file_opened(self):
+        import xdnd
+        letter = self.write('dropped.txt', b'Dear Tom,\r\n')
+        program = self.start()
+        geometry = dict(line.split('=') for line in
+                        run(['xdotool', 'getwindowgeometry', '--shell', str(program.main)]).split())
+        x, y = int(geometry['X']) + 200, int(geometry['Y']) + 150   # over the letter
+        self.assertTrue(xdnd.drop_files(program.main, [letter], x, y), 'the window refused the drop')
+        key('Z')
+        key('ctrl+s')
+        wait_for('the letter saved', lambda: self.read('dropped.txt') != b'Dear Tom,\r\n', timeout=5)
+        self.assertEqual(self.read('dropped.txt'), b'ZDear Tom,\r\n')
+
+
+class Boxes(SessionTest):
+    def test_error_box_text(self):
+        missing = self.path('missing.txt')
+        program = self.start()
+        self.open_with_enter(missing)
+        box = program.wait_for_dialog('Corvana')
+        self.assertIn('Cannot open file %s.' % missing, box.labels)
+        self.assertEqual(box.buttons, ['OK'])
+        key('Return')
+        program.wait_for_no_dialog()
+
+    def test_question_box_buttons_are_japanese(self):
+        program = self.start()
+        type_text('Dear')
+        self.menu('f', 'n')
+        box = program.wait_for_dialog(SAVE_CAPTION)
+        self.assertIn(SAVE_QUESTION, box.labels)
+        self.assertEqual(sorted(box.buttons), sorted(['はい(Y)', 'いいえ(N)', 'キャンセル']))
+        key('Escape')
+        program.wait_for_no_dialog()
+
+
+def main():
+    global PROGRAM
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    PROGRAM = os.path.abspath(sys.argv[1])
+    missing = [tool for tool in ('Xvfb', 'openbox', 'xdotool', 'xprop', 'dbus-run-session') if not shutil.which(tool)]
+    try:
+        import pyatspi  # noqa: F401
+    except ImportError:
+        missing.append('pyatspi')
+    if missing:
+        print('skipped: %s not installed (setup.sh test installs them)' % ', '.join(missing))
+        sys.exit(77)
+    if 'DBUS_SESSION_BUS_ADDRESS' not in os.environ or os.environ.get('CORVANA_E2E_BUS') != '1':
+        # A session bus of our own; the accessibility bus is started on it when first asked for.
+        env = dict(os.environ, CORVANA_E2E_BUS='1')
+        env.pop('DBUS_SESSION_BUS_ADDRESS', None)
+        runtime = tempfile.mkdtemp(prefix='corvana-e2e-run-')
+        env['XDG_RUNTIME_DIR'] = runtime
+        try:
+            code = subprocess.call(['dbus-run-session', '--', sys.executable] + sys.argv, env=env,
+                                   stdin=subprocess.DEVNULL)
+        finally:
+            shutil.rmtree(runtime, ignore_errors=True)
+        sys.exit(code)
+    warnings.simplefilter('ignore')  # pyatspi's deprecation notes
+    session = XSession()
+    try:
+        unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    finally:
+        session.close()
+
+
+if __name__ == '__main__':
+    main()
