@@ -1,6 +1,8 @@
 #include "app/form1.h"
 
 #include "app/errors.h"
+#include "datafiles/translationpairing.h"
+#include "document/spelling.h"
 #include "help/about.h"
 #include "platform/errorbox.h"
 #include "platform/fonts.h"
@@ -139,6 +141,8 @@ TForm1::TForm1(QWidget *parent)
 
     createControls(content);
     applyColours();
+    Spelling = new LetterSpelling(Memo);
+    Pairing = new TranslationPairing(Memo, MemoJap);
     createDialogs();
     createCommands(content);
     connectControls();

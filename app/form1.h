@@ -22,6 +22,8 @@ class QToolBar;
 class QToolButton;
 class TAboutBox;
 class PrinterSelection;
+class LetterSpelling;
+class TranslationPairing;
 namespace LetterFile {
 class EditorTextReader;
 }
@@ -105,6 +107,10 @@ public:
     QFileDialog *OpenDialogdic = nullptr;
     PrinterSelection *Printer = nullptr;
     TAboutBox *AboutBox = nullptr;
+
+    // Writing help: spelling marks in the letter, the translation of the caret's line.
+    LetterSpelling *Spelling = nullptr;
+    TranslationPairing *Pairing = nullptr;
 
     // Menu items and toolbar buttons by name, for the tests and for the reader.
     QAction *action(const QString &name) const;

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "app/errors.h"
+#include "datafiles/translationpairing.h"
 #include "document/letterfile.h"
 #include "platform/errorbox.h"
 
@@ -132,6 +133,7 @@ void TForm1::FileNewClick(QObject *)
 {
     if (AskToSave() == SaveAnswer::Stop)
         return;
+    Pairing->end();
     if (holdsText(MemoJap))
         MemoJap->clear();
     if (holdsText(Memo))
@@ -162,6 +164,7 @@ void TForm1::openLetter(const QString &path)
 void TForm1::openLastOpenedName()
 {
     loadLetterFile(LastOpenedName);
+    Pairing->end();
     DocumentName = LastOpenedName;
 }
 
