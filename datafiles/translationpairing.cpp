@@ -46,9 +46,12 @@ void TranslationPairing::follow(bool show)
         m_translation->setExtraSelections({});
         return;
     }
+    // Taking in the line break makes the highlight run the pane's full width on the last screen
+    // line too.
     QTextEdit::ExtraSelection highlight;
     highlight.cursor = QTextCursor(line);
-    highlight.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    if (!highlight.cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor))
+        highlight.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     highlight.format.setBackground(m_colour);
     highlight.format.setProperty(QTextFormat::FullWidthSelection, true);
     m_translation->setExtraSelections({highlight});

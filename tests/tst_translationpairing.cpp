@@ -37,7 +37,8 @@ int highlightedLine(QPlainTextEdit *pane)
         return -2;
     const QTextCursor &cursor = selections.first().cursor;
     const QTextBlock block = pane->document()->findBlock(cursor.selectionStart());
-    if (cursor.selectionStart() != block.position() || cursor.selectionEnd() != block.position() + block.length() - 1)
+    const int end = block.next().isValid() ? block.next().position() : block.position() + block.length() - 1;
+    if (cursor.selectionStart() != block.position() || cursor.selectionEnd() != end)
         return -3;
     return block.blockNumber();
 }
