@@ -104,7 +104,10 @@ void checkWord(const QString &line, int start, int end, const std::function<bool
 class ModifiedFlagKept
 {
 public:
-    explicit ModifiedFlagKept(QTextDocument *document) : m_document(document), m_modified(document->isModified()) {}
+    explicit ModifiedFlagKept(QTextDocument *document)
+        : m_document(document), m_modified(document->isModified())
+    {
+    }
     ~ModifiedFlagKept()
     {
         if (m_document->isModified() != m_modified)
@@ -176,8 +179,8 @@ LetterSpelling::LetterSpelling(QPlainTextEdit *letter)
     QTextDocument *document = letter->document();
     setDocument(document);
     // QSyntaxHighlighter would check every changed line at once, the whole letter when one is
-    // opened; the lines are checked here instead, when they are shown. Highlighting the one
-    // empty line there is now also ends the highlighter's own pending pass over the document.
+    // opened; the lines are checked here instead, when they are shown. Highlighting the document
+    // now, while it is one empty line, settles the full pass the highlighter has queued for itself.
     disconnect(document, &QTextDocument::contentsChange, this, nullptr);
     rehighlight();
     connect(document, &QTextDocument::contentsChange, this, &LetterSpelling::textChanged);
@@ -244,7 +247,6 @@ void LetterSpelling::ignore(const QString &word)
 
 void LetterSpelling::recheckAll()
 {
-    m_verdicts.clear();
     ++m_generation;
     m_letter->viewport()->update();
 }
