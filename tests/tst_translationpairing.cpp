@@ -109,6 +109,7 @@ private slots:
     void paneStaysTheUsers();
     void endsWith_data();
     void endsWith();
+    void failedOpenKeepsIt();
 
 private:
     void loadTemplate();
@@ -284,6 +285,22 @@ void TestTranslationPairing::endsWith()
     QCOMPARE(highlightedLine(m_form->MemoJap), -1);
     if (command == QLatin1String("EditClear"))
         QVERIFY(m_form->MemoJap->toPlainText().startsWith(QStringLiteral("訳1")));
+}
+
+// An Open that fails keeps the letter and the pane, and with them the pairing.
+void TestTranslationPairing::failedOpenKeepsIt()
+{
+    loadTemplate();
+    caretToLine(m_form->Memo, 4);
+    ModalAnswerer answer;
+    answer.follow({QStringLiteral("No"), QStringLiteral("missing"), QStringLiteral("OK")},
+                  {{QStringLiteral("missing"), m_dir.filePath(QStringLiteral("missing.txt"))}});
+    m_form->action(QStringLiteral("FileOpen"))->trigger();
+    QVERIFY(answer.allAnswered());
+    QVERIFY(m_form->Pairing->isActive());
+    m_form->Memo->setFocus();
+    QTest::keyClick(m_form->Memo, Qt::Key_Down);
+    QCOMPARE(highlightedLine(m_form->MemoJap), 4);
 }
 
 QTEST_MAIN(TestTranslationPairing)
