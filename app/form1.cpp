@@ -1,5 +1,7 @@
 #include "app/form1.h"
 
+#include "datafiles/translationpairing.h"
+#include "document/spelling.h"
 #include "help/about.h"
 #include "platform/appdirs.h"
 #include "platform/errorbox.h"
@@ -146,6 +148,8 @@ TForm1::TForm1(QWidget *parent)
 
     createControls(content);
     applyColours();
+    Spelling = new LetterSpelling(Memo);
+    Pairing = new TranslationPairing(Memo, MemoJap);
     createCommands(content);
     connectControls();
     setTabOrders();

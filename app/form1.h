@@ -24,6 +24,8 @@ class QToolBar;
 class QToolButton;
 class TAboutBox;
 class PrinterSelection;
+class LetterSpelling;
+class TranslationPairing;
 namespace LetterFile {
 class EditorTextReader;
 }
@@ -106,6 +108,10 @@ public:
     FileDialog OpenDialogdic;
     PrinterSelection *Printer = nullptr;
     OnFirstUse<TAboutBox> AboutBox;
+
+    // Writing help: spelling marks in the letter, the translation of the caret's line.
+    LetterSpelling *Spelling = nullptr;
+    TranslationPairing *Pairing = nullptr;
 
     // Menu items and toolbar buttons by name, for the tests and for the reader.
     QAction *action(const QString &name) const;

@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "datafiles/choosefile.h"
 #include "datafiles/linepairs.h"
+#include "datafiles/translationpairing.h"
 #include "platform/cp932.h"
 
 #include <QPlainTextEdit>
@@ -45,4 +46,5 @@ void TForm1::ButtonTempLoadClick(QObject *)
     showFromTop(Memo, paneText(&jetemplate::EngLine));
     // The letter now differs from any file: New, Open, Exit and the next load ask first.
     Memo->document()->setModified(true);
+    Pairing->begin();
 }

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "datafiles/translationpairing.h"
 #include "document/letterfile.h"
 #include "platform/errorbox.h"
 #include "platform/errors.h"
@@ -124,6 +125,7 @@ void TForm1::FileNewClick(QObject *)
 {
     if (AskToSave() == SaveAnswer::Stop)
         return;
+    Pairing->end();
     if (holdsText(MemoJap))
         MemoJap->clear();
     if (holdsText(Memo))
@@ -154,6 +156,7 @@ void TForm1::openLetter(const QString &path)
 void TForm1::loadOpenedLetter(const QString &path)
 {
     loadLetterFile(path);
+    Pairing->end();
     DocumentName = path;
 }
 

@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "datafiles/translationpairing.h"
 
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -35,8 +36,10 @@ void TForm1::AllClearClick(QObject *)
     const auto answer = QMessageBox::warning(this, QStringLiteral("文書のクリア"),
                                              QStringLiteral("文書をクリアします。よろしいですか？"),
                                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
-    if (answer == QMessageBox::Ok)
+    if (answer == QMessageBox::Ok) {
         clearLetter();
+        Pairing->end();
+    }
 }
 
 void TForm1::AllCutClick(QObject *)

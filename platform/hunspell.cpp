@@ -1,0 +1,150 @@
+#include "platform/hunspell.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QPromise>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <hunspell.hxx>
+
+#include <optional>
+#include <thread>
+
+namespace {
+
+QString &dictionaryFolder()
+{
+    static QString folder = QStringLiteral("/usr/share/hunspell");
+    return folder;
+}
+
+// The loads started this run. Their threads are joined when the program ends, so none is cut
+// off while it still reads.
+struct Loads {
+    QHash<QString, QFuture<SpellDictionaries::Shared>> byFolder;
+    std::vector<std::thread> threads;
+    ~Loads()
+    {
+        for (std::thread &thread : threads)
+            thread.join();
+    }
+};
+
+Loads &loads()
+{
+    static Loads all;
+    return all;
+}
+
+}
+
+// Hunspell works in the encoding its .aff file names (SET); words go in and suggestions come out
+// in it.
+struct SpellDictionaries::Dictionary {
+    std::unique_ptr<Hunspell> speller;
+    QByteArray encoding;
+
+    std::optional<std::string> encode(const QString &word) const
+    {
+        QStringEncoder encoder(encoding.constData(), QStringConverter::Flag::Stateless);
+        const QByteArray bytes = encoder.encode(word);
+        if (encoder.hasError())
+            return std::nullopt;
+        return bytes.toStdString();
+    }
+
+    QString decode(const std::string &bytes) const
+    {
+        QStringDecoder decoder(encoding.constData(), QStringConverter::Flag::Stateless);
+        return decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    }
+};
+
+QString SpellDictionaries::folder()
+{
+    return dictionaryFolder();
+}
+
+void SpellDictionaries::setFolder(const QString &folder)
+{
+    dictionaryFolder() = folder;
+}
+
+QFuture<SpellDictionaries::Shared> SpellDictionaries::load(const QString &folder)
+{
+    Loads &all = loads();
+    const auto started = all.byFolder.constFind(folder);
+    if (started != all.byFolder.cend())
+        return *started;
+    QPromise<Shared> promise;
+    QFuture<Shared> future = promise.future();
+    all.byFolder.insert(folder, future);
+    all.threads.emplace_back([promise = std::move(promise), folder]() mutable {
+        promise.start();
+        promise.addResult(std::make_shared<SpellDictionaries>(folder));
+        promise.finish();
+    });
+    return future;
+}
+
+SpellDictionaries::SpellDictionaries(const QString &folder)
+{
+    for (const char *language : {"en_US", "en_GB"}) {
+        const QString base = folder + QLatin1Char('/') + QLatin1String(language);
+        const QString aff = base + QStringLiteral(".aff");
+        const QString dic = base + QStringLiteral(".dic");
+        if (!QFileInfo(aff).isFile() || !QFileInfo(dic).isFile())
+            continue;
+        auto dictionary = std::make_unique<Dictionary>();
+        dictionary->speller = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(),
+                                                         QFile::encodeName(dic).constData());
+        dictionary->encoding = dictionary->speller->get_dic_encoding();
+        // A dictionary in an encoding we cannot convert to would reject every word.
+        if (!QStringEncoder(dictionary->encoding.constData()).isValid())
+            continue;
+        m_dictionaries.push_back(std::move(dictionary));
+    }
+}
+
+SpellDictionaries::~SpellDictionaries() = default;
+
+bool SpellDictionaries::accepts(const QString &word)
+{
+    if (m_dictionaries.empty())
+        return true;
+    for (const auto &dictionary : m_dictionaries) {
+        const std::optional<std::string> bytes = dictionary->encode(word);
+        if (bytes && dictionary->speller->spell(*bytes))
+            return true;
+    }
+    return false;
+}
+
+QStringList SpellDictionaries::suggestions(const QString &word)
+{
+    std::vector<QStringList> lists;
+    for (const auto &dictionary : m_dictionaries) {
+        QStringList list;
+        if (const std::optional<std::string> bytes = dictionary->encode(word)) {
+            for (const std::string &suggestion : dictionary->speller->suggest(*bytes))
+                list << dictionary->decode(suggestion);
+        }
+        lists.push_back(list);
+    }
+    QStringList merged;
+    for (qsizetype rank = 0;; ++rank) {
+        bool more = false;
+        for (const QStringList &list : lists) {
+            if (rank >= list.size())
+                continue;
+            more = true;
+            if (!merged.contains(list[rank]))
+                merged << list[rank];
+        }
+        if (!more)
+            break;
+    }
+    return merged;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// The system's Hunspell dictionaries for English, American and British: a word is correct when
+// either accepts it, since letters go to both countries. Only what the system has installed is
+// used; with none, nothing is ever rejected.
+class SpellDictionaries
+{
+public:
+    // Where the system keeps its dictionaries. The tests point it at folders of their own.
+    static QString folder();
+    static void setFolder(const QString &folder);
+
+    // Reads the dictionaries of `folder` on a thread of their own, since that takes a good part of
+    // a second; each folder is read once a run and its dictionaries are then shared.
+    using Shared = std::shared_ptr<SpellDictionaries>;
+    static QFuture<Shared> load(const QString &folder);
+
+    explicit SpellDictionaries(const QString &folder);
+    ~SpellDictionaries();
+    SpellDictionaries(const SpellDictionaries &) = delete;
+    SpellDictionaries &operator=(const SpellDictionaries &) = delete;
+
+    bool isEmpty() const { return m_dictionaries.empty(); }
+    bool accepts(const QString &word);
+    // The dictionaries' suggestions taken in turn, best first, without repeats.
+    QStringList suggestions(const QString &word);
+
+private:
+    struct Dictionary;
+    std::vector<std::unique_ptr<Dictionary>> m_dictionaries;
+};
