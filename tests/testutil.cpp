@@ -1,5 +1,7 @@
 #include "testutil.h"
 
+#include "platform/errors.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -163,6 +165,16 @@ ModalAnswerer::Answer cancelDialog()
         else
             modal->close();
     };
+}
+
+QString errorOf(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const UserError &error) {
+        return error.text();
+    }
+    return QString();
 }
 
 QByteArray readFileBytes(const QString &path)

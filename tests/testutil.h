@@ -56,5 +56,8 @@ ModalAnswerer::Answer closeBox();                       // Esc, or the close box
 ModalAnswerer::Answer chooseFile(const QString &path);  // types a full path and confirms
 ModalAnswerer::Answer cancelDialog();
 
+// The text of the error the operation raises for the user; empty when it raises none.
+QString errorOf(const std::function<void()> &operation);
+
 QByteArray readFileBytes(const QString &path);
 void writeFileBytes(const QString &path, const QByteArray &bytes);

@@ -13,20 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-
-QString errorOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const UserError &error) {
-        return error.text();
-    }
-    return QString();
-}
-
-}
-
 class TestLetterFile : public QObject
 {
     Q_OBJECT

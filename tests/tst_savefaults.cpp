@@ -64,16 +64,6 @@ private:
     bool m_switched = false;
 };
 
-QString errorOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const UserError &error) {
-        return error.text();
-    }
-    return QString();
-}
-
 ino_t inodeOf(const QString &path)
 {
     struct stat info {};
