@@ -104,18 +104,9 @@ const std::vector<ToolButton> &toolButtons()
     return table;
 }
 
-// The desktop's icon theme draws a glyph where it has one for the same thing; our own picture
-// stands in everywhere else, so the toolbar is complete on a machine without a theme.
 QIcon glyph(int number)
 {
-    static const char *const themeNames[16] = {
-        "document-new", "document-open", "document-save", "document-print", "application-exit",
-        "edit-undo", "edit-cut", "edit-copy", "edit-paste", "accessories-dictionary",
-        "x-office-document", "applications-internet", "help-contents", nullptr, nullptr, "edit-clear",
-    };
-    const QIcon own(QStringLiteral(":/data/glyphs/glyph%1.svg").arg(number, 2, 10, QLatin1Char('0')));
-    const char *theme = themeNames[number];
-    return theme ? QIcon::fromTheme(QString::fromLatin1(theme), own) : own;
+    return QIcon(QStringLiteral(":/glyphs/glyph%1.png").arg(number, 2, 10, QLatin1Char('0')));
 }
 
 // Buttons of 25 pixels side by side, with nothing in between.

@@ -1,18 +1,21 @@
 #include "app/commandline.h"
 #include "app/form1.h"
+#include "platform/fontsetup.h"
 #include "platform/qttranslation.h"
 
 #include <QApplication>
 #include <QSessionManager>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
+    FontSetupAhead fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvana"));
     QApplication::setDesktopFileName(QStringLiteral("corvana"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/data/icons/corvana.svg")));
     installQtTranslation();
 
+    fonts.wait();
     TForm1 Form1;
     // Log-off and shutdown ask the same close check; a refusal keeps the session from ending.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, [&Form1](QSessionManager &manager) {
@@ -26,6 +29,13 @@ int main(int argc, char *argv[])
     });
     Form1.show();
     Form1.activateWindow();
+    // The title bar's picture comes a moment after the window: decoding it would hold the window back.
+    QTimer::singleShot(0, &app, [] {
+        QIcon icon;
+        for (int size : {16, 32, 48, 64, 128})
+            icon.addFile(QStringLiteral(":/icons/corvana-%1.png").arg(size), QSize(size, size));
+        QApplication::setWindowIcon(icon);
+    });
     openCommandLineFile(Form1, QCoreApplication::arguments());
     return app.exec();
 }

@@ -6,20 +6,12 @@
 set(CORVANA_METAINFO_ID example.corvana.corvana)
 set(CORVANA_BUILD_SHARE ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_DATADIR})
 
-add_executable(rendericon ${CMAKE_SOURCE_DIR}/tools/rendericon.cpp)
-target_link_libraries(rendericon PRIVATE Qt6::Gui Qt6::Svg)
-set_target_properties(rendericon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-
 set(icon_source ${CMAKE_CURRENT_SOURCE_DIR}/icons/corvana.svg)
 set(icon_outputs)
 foreach(size 16 32 48 64 128 256)
   set(folder icons/hicolor/${size}x${size}/apps)
   set(png ${CORVANA_BUILD_SHARE}/${folder}/corvana.png)
-  add_custom_command(OUTPUT ${png}
-    COMMAND rendericon ${icon_source} ${png} ${size}
-    DEPENDS rendericon ${icon_source}
-    COMMENT "Rendering the ${size}x${size} program icon"
-    VERBATIM)
+  corvana_render_picture(${icon_source} ${png} ${size})
   list(APPEND icon_outputs ${png})
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/${folder})
 endforeach()

@@ -189,12 +189,19 @@ LetterSpelling::LetterSpelling(QPlainTextEdit *letter)
     letter->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(letter, &QWidget::customContextMenuRequested, this, &LetterSpelling::showContextMenu);
 
+    // Reading the dictionaries takes more processor time than the whole start-up; it waits until
+    // the letter has first been drawn, so that it does not hold the window back.
+    m_folder = SpellDictionaries::folder();
+}
+
+void LetterSpelling::loadDictionaries()
+{
     auto *watcher = new QFutureWatcher<SpellDictionaries::Shared>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         adopt(watcher->result());
         watcher->deleteLater();
     });
-    watcher->setFuture(SpellDictionaries::load(SpellDictionaries::folder()));
+    watcher->setFuture(SpellDictionaries::load(m_folder));
 }
 
 void LetterSpelling::adopt(const SpellDictionaries::Shared &dictionaries)
@@ -293,8 +300,13 @@ void LetterSpelling::textChanged(int from, int, int added)
 
 bool LetterSpelling::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Paint && watched == m_letter->viewport())
+    if (event->type() == QEvent::Paint && watched == m_letter->viewport()) {
+        if (!m_loadStarted) {
+            m_loadStarted = true;
+            QMetaObject::invokeMethod(this, &LetterSpelling::loadDictionaries, Qt::QueuedConnection);
+        }
         checkShownLines();
+    }
     return QSyntaxHighlighter::eventFilter(watched, event);
 }
 

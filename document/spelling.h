@@ -61,6 +61,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void loadDictionaries();
     void adopt(const SpellDictionaries::Shared &dictionaries);
     void textChanged(int from, int removed, int added);
     void checkShownLines();
@@ -70,6 +71,8 @@ private:
     void showContextMenu(const QPoint &at);
 
     QPlainTextEdit *m_letter;
+    QString m_folder;
+    bool m_loadStarted = false;
     SpellDictionaries::Shared m_dictionaries;
     QTextCharFormat m_mark;
     QSet<QString> m_ownWords;

@@ -1,13 +1,32 @@
 #include "platform/fonts.h"
 
+#include <QFontDatabase>
+#include <QSet>
 #include <QStringList>
 
 namespace {
 
+// Only the families this machine has. Qt asks fontconfig about every family it does not know,
+// once for each font made, which cost more than building the rest of the window; where none is
+// installed, the whole list goes to Qt, so that fontconfig's aliases still have their say.
+QStringList installed(const QStringList &families)
+{
+    static const QSet<QString> known = [] {
+        const QStringList all = QFontDatabase::families();
+        return QSet<QString>(all.cbegin(), all.cend());
+    }();
+    QStringList present;
+    for (const QString &family : families) {
+        if (known.contains(family))
+            present.append(family);
+    }
+    return present.isEmpty() ? families : present;
+}
+
 QFont makeFont(const QStringList &families, int pixelSize, bool bold)
 {
     QFont font;
-    font.setFamilies(families);
+    font.setFamilies(installed(families));
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setStyleHint(QFont::SansSerif);

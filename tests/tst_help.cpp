@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -49,6 +50,19 @@ private:
 namespace {
 
 const QColor BoxColour(0, 0, 160);
+
+// A Windows font the box names is drawn in that font where this machine has it, else in the IPA
+// font Debian ships in its place; other fonts must keep their first family.
+bool drawnAs(const QFont &font, const QString &family)
+{
+    static const QHash<QString, QStringList> faces = {
+        {QStringLiteral("ＭＳ Ｐゴシック"), {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic")}},
+        {QStringLiteral("ＭＳ ゴシック"), {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic")}},
+    };
+    if (!faces.contains(family))
+        return font.families().value(0) == family;
+    return faces.value(family).contains(QFontInfo(font).family());
+}
 
 QUrl manualUrl()
 {
@@ -179,7 +193,7 @@ void TestHelp::aboutBoxWindow()
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QCOMPARE(box->palette().color(QPalette::Window), BoxColour);
-    QCOMPARE(box->font().families().value(0), QStringLiteral("ＭＳ Ｐゴシック"));
+    QVERIFY2(drawnAs(box->font(), QStringLiteral("ＭＳ Ｐゴシック")), qPrintable(QFontInfo(box->font()).family()));
     QCOMPARE(box->font().pixelSize(), 12);
 
     form.show();
@@ -260,7 +274,7 @@ void TestHelp::aboutBoxLabels()
     QVERIFY(box->rect().contains(label->geometry()));
     if (name != QLatin1String("Label5"))
         QVERIFY(box->Bevel1->geometry().contains(label->geometry()));
-    QCOMPARE(label->font().families().value(0), family);
+    QVERIFY2(drawnAs(label->font(), family), qPrintable(QFontInfo(label->font()).family()));
     QCOMPARE(label->font().pixelSize(), pixels);
     QCOMPARE(label->font().bold(), bold);
     QCOMPARE(label->focusPolicy(), Qt::NoFocus);
