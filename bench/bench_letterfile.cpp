@@ -67,6 +67,8 @@ std::vector<Letter> letters()
         {"line-English-unbreakable-1MiB", [] { return QByteArray(MiB, 'x'); }},
         {"line-Japanese-1MiB", [] { return repeatedTo(cp932(QStringLiteral("手紙をありがとうございました。")), MiB).left(MiB); }},
         {"line-Japanese-unbreakable-1MiB", [] { return repeatedTo(cp932(QStringLiteral("ー")), MiB); }},
+        // Where one paragraph's measure, which Qt takes in one go, nears the half-second wait.
+        {"line-English-words-4MiB", [] { return repeatedTo("letter ", 4 * MiB).left(4 * MiB); }},
     };
 }
 

@@ -6,15 +6,20 @@
 #include "platform/errors.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QMessageBox>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextBoundaryFinder>
 #include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QtMath>
 
 namespace {
 
@@ -207,6 +212,51 @@ bool needsWrapAnywhere(QStringView text)
     return false;
 }
 
+// Qt lays a paragraph out in one pass: most of a second for a line of a megabyte. Such a line is
+// laid out here instead, as the editor would lay it out, a slice at a time with the window's
+// events in between; the editor then keeps the lines it finds, as it keeps its own. The pane is
+// not painted meanwhile, since a paint would lay the paragraph out again in one go.
+void layOutInSlices(QPlainTextEdit *pane, QTextBlock block)
+{
+    constexpr qint64 SliceMs = 50;
+    QTextDocument *document = pane->document();
+    auto *editorLayout = qobject_cast<QPlainTextDocumentLayout *>(document->documentLayout());
+    const QTextOption option = document->defaultTextOption();
+    // A shown editor lays its text out to the width of its viewport.
+    if (!editorLayout || !pane->isVisible() || (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators))
+        return;
+    const qreal margin = document->documentMargin();
+    const qreal width = pane->viewport()->width() - 2 * margin;
+
+    pane->viewport()->setUpdatesEnabled(false);
+    QTextLayout *lines = block.layout();
+    lines->setTextOption(option);
+    // Qt takes the whole paragraph's measure first, in two steps of about a tenth of a second per
+    // megabyte each: when it begins and with the first line.
+    lines->beginLayout();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QElapsedTimer slice;
+    slice.start();
+    qreal height = 0;
+    for (QTextLine line = lines->createLine(); line.isValid(); line = lines->createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(margin, height));
+        height += line.height();
+        if (line.leading() < 0)
+            height += qCeil(line.leading());
+        if (slice.elapsed() >= SliceMs) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            slice.restart();
+        }
+    }
+    lines->endLayout();
+    block.setLineCount(block.isVisible() ? lines->lineCount() : 0);
+    pane->viewport()->setUpdatesEnabled(true);
+    emit editorLayout->documentSizeChanged(editorLayout->documentSize());
+    pane->viewport()->update();
+}
+
 }
 
 // Switches the pane to wrapping anywhere when this text would make word wrap crawl; never back.
@@ -240,9 +290,12 @@ void TForm1::showLetter(LetterFile::EditorTextReader &letter)
     document->setUndoRedoEnabled(false);
     QTextCursor end(document);
     QList<qsizetype> partBreaks; // the line breaks that keep parts of one line apart for now
+    // The joined line is left without a layout, for layOutInSlices(): the editor would otherwise
+    // lay it out at once, to size its scroll bar.
     const auto joinParts = [&] {
         if (partBreaks.isEmpty())
-            return;
+            return QTextBlock();
+        const QSignalBlocker quiet(document->documentLayout());
         end.beginEditBlock();
         for (auto at = partBreaks.crbegin(); at != partBreaks.crend(); ++at) {
             end.setPosition(int(*at));
@@ -250,10 +303,11 @@ void TForm1::showLetter(LetterFile::EditorTextReader &letter)
         }
         end.endEditBlock();
         partBreaks.clear();
-        Memo->viewport()->update();
+        return end.block();
     };
     auto restore = qScopeGuard([&] {
-        joinParts();
+        if (!partBreaks.isEmpty()) // an error on the way: the line is laid out when it is shown
+            joinParts();
         document->setUndoRedoEnabled(true);
         document->setModified(false);
         QGuiApplication::restoreOverrideCursor();
@@ -276,8 +330,11 @@ void TForm1::showLetter(LetterFile::EditorTextReader &letter)
         }
         end.insertText(piece);
         end.endEditBlock();
-        if (piece.endsWith(QLatin1Char('\n')))
-            joinParts();
+        if (piece.endsWith(QLatin1Char('\n')) || letter.atEnd()) {
+            const QTextBlock joined = joinParts();
+            if (joined.isValid())
+                layOutInSlices(Memo, joined);
+        }
     }
 }
 

@@ -260,7 +260,7 @@ void LetterSpelling::recheckAll()
 
 void LetterSpelling::highlightBlock(const QString &text)
 {
-    if (!isChecking())
+    if (!isChecking() || text.size() > LongestCheckedLine)
         return;
     const auto accept = [this](const QString &word) { return accepts(word); };
     for (const WordRange &word : misspelledWords(text, accept))
@@ -271,6 +271,13 @@ void LetterSpelling::highlightBlock(const QString &text)
 // highlighting would make it go on to the next line, and so through the whole letter.
 void LetterSpelling::check(QTextBlock block)
 {
+    // Qt lays a line out in one go to check it, and again for any change of its marks: most of a
+    // second for a line of a megabyte. A line that long is no letter's text, and is left alone
+    // once the marks it had are gone.
+    if (block.length() > LongestCheckedLine && block.layout()->formats().isEmpty()) {
+        block.setUserState(m_generation);
+        return;
+    }
     m_checking = true;
     rehighlightBlock(block);
     m_checking = false;

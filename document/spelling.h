@@ -34,13 +34,15 @@ QList<WordRange> misspelledWords(const QString &line, const std::function<bool(c
 // modified flag are the editor's alone.
 //
 // A letter may be tens of megabytes, so only what is on screen is checked: a changed line that
-// is shown is checked at once, any other line when it is next painted.
+// is shown is checked at once, any other line when it is next painted. Lines longer than
+// LongestCheckedLine characters are not checked.
 class LetterSpelling : public QSyntaxHighlighter
 {
     Q_OBJECT
 
 public:
     static constexpr int MostSuggestions = 5;
+    static constexpr int LongestCheckedLine = 10000;
 
     explicit LetterSpelling(QPlainTextEdit *letter);
 

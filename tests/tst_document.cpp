@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "testutil.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -9,9 +10,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -470,22 +475,26 @@ void TestDocument::textTypedAfterStrayLeadByteIsKept()
 
 // A long letter goes into the editor in pieces: all of it arrives, in order, with nothing to undo.
 // A letter with a long stretch that has no break opportunity wraps at any character; Qt's word
-// wrap would take minutes over it.
+// wrap would take minutes over it. A line of hundreds of thousands of characters is laid out with
+// the window's events going on: they see it with part of its screen lines, which come out as Qt
+// itself would lay the line out.
 void TestDocument::largeLetterOpensWhole_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("wrapAnywhere");
+    QTest::addColumn<bool>("longLine");
     const QByteArray line("Dear Ms. Carter, \x93\xFA\x96\x7B\x82\xA9\x82\xE7\x82\xCC\x8E\xE8\x8E\x86 \xB1\xB2\xB3 \x81\x60\r\n");
-    QTest::newRow("many lines") << line.repeated(60000) << false;
-    QTest::newRow("one long line") << QByteArray("x\x82\xA0").repeated(700000) << false;
+    QTest::newRow("many lines") << line.repeated(60000) << false << false;
+    QTest::newRow("one long line") << QByteArray("x\x82\xA0").repeated(700000) << false << true;
     QTest::newRow("lines of every length") << [] {
         QByteArray bytes;
         for (int length = 0; bytes.size() < 3000000; length = (length + 7919) % 20000)
             bytes.append(QByteArray(length, 'a')).append("\r\n");
         return bytes;
-    }() << true;
-    QTest::newRow("one long unbreakable line") << QByteArray(600000, 'x') << true;
-    QTest::newRow("unbreakable line between lines") << line.repeated(3000) + QByteArray(400000, '=') + "\r\n" + line.repeated(3000) << true;
+    }() << true << false;
+    QTest::newRow("one long unbreakable line") << QByteArray(600000, 'x') << true << true;
+    QTest::newRow("unbreakable line between lines")
+        << line.repeated(3000) + QByteArray(700000, '=') + "\r\n" + line.repeated(3000) << true << true;
 }
 
 void TestDocument::largeLetterOpensWhole()
@@ -507,10 +516,39 @@ void TestDocument::largeLetterOpensWhole()
         }
     });
     closer.start(0);
+    QList<int> linesSeen;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QTextBlock block = form.Memo->document()->firstBlock(); block.isValid(); block = block.next()) {
+            if (block.length() > 300000)
+                linesSeen.append(block.layout()->lineCount());
+        }
+    });
+    watcher.start(0);
     run(form, "FileOpen");
+    watcher.stop();
     QVERIFY(answer.allAnswered());
     QVERIFY(!closer.isActive());
     QVERIFY(!closedWhileLoading);
+    QFETCH(bool, longLine);
+    if (longLine) {
+        QTextBlock longest = form.Memo->document()->firstBlock();
+        for (QTextBlock block = longest; block.isValid(); block = block.next()) {
+            if (block.length() > longest.length())
+                longest = block;
+        }
+        const auto screenLines = [&] {
+            QList<QPair<int, qreal>> lines;
+            for (int i = 0; i < longest.layout()->lineCount(); ++i)
+                lines.append({longest.layout()->lineAt(i).textStart(), longest.layout()->lineAt(i).y()});
+            return lines;
+        };
+        const QList<QPair<int, qreal>> ours = screenLines();
+        QVERIFY(std::any_of(linesSeen.cbegin(), linesSeen.cend(), [&](int seen) { return seen > 0 && seen < ours.size(); }));
+        longest.clearLayout();
+        form.Memo->document()->documentLayout()->blockBoundingRect(longest);
+        QVERIFY(ours == screenLines());
+    }
     QVERIFY(form.isVisible());
     QVERIFY(!form.isLetterModified());
     QVERIFY(!form.Memo->document()->isUndoAvailable());

@@ -154,6 +154,7 @@ private slots:
     void savedBytesAreTheLetters();
     void undoAndModifiedAsWithoutChecking();
     void onlyShownLinesAreChecked();
+    void overlongLinesAreNotChecked();
     void noDictionaryNoMarksNoWord_data();
     void noDictionaryNoMarksNoWord();
     void shippedTemplatesAndDictionaryAccepted();
@@ -404,6 +405,23 @@ void TestSpelling::onlyShownLinesAreChecked()
     form->Memo->setTextCursor(middle);
     form->Memo->ensureCursorVisible();
     QCOMPARE(shownMarks(form->Memo), (QStringList{"Frist", "Wrod", "Midle", "Lasst"}));
+}
+
+// A line longer than any letter's paragraph (encoded data, say) is not checked, and one that grows
+// that long loses its marks.
+void TestSpelling::overlongLinesAreNotChecked()
+{
+    const QByteArray overlong = QByteArray("Wrod ").repeated(LetterSpelling::LongestCheckedLine / 5 + 1);
+    const QString file = path(QStringLiteral("overlong.txt"));
+    writeFileBytes(file, "Frist line\r\nSecnd line\r\n" + overlong + "\r\n");
+    auto form = makeForm();
+    openLetter(*form, file);
+    QCOMPARE(shownMarks(form->Memo), (QStringList{"Frist", "Secnd"}));
+
+    QTextCursor first(form->Memo->document()->firstBlock());
+    first.movePosition(QTextCursor::EndOfBlock);
+    first.insertText(QString::fromLatin1(overlong));
+    QCOMPARE(shownMarks(form->Memo), QStringList{"Secnd"});
 }
 
 void TestSpelling::noDictionaryNoMarksNoWord_data()
