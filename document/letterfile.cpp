@@ -88,8 +88,8 @@ struct ReadFile {
 
 // Reads the whole file into memory. Devices and pipes report no size: the bytes grow as they
 // give, and reading stops as soon as the capacity is passed. Without `keepAfterNul`, what follows
-// the first NUL byte is only counted, in a small buffer used over and over: /dev/zero costs no
-// more than the kernel's copying, and no memory.
+// the first NUL byte is only counted: /dev/zero costs no more than the kernel's copying, and no
+// memory.
 ReadFile readFile(const QString &path, qint64 capacity, bool keepAfterNul)
 {
     QFile file(path);
@@ -100,24 +100,11 @@ ReadFile readFile(const QString &path, qint64 capacity, bool keepAfterNul)
 
     ReadFile result;
     QByteArray &bytes = result.bytes;
-    qsizetype kept = 0;
-    bool keeping = true;
-    QByteArray scratch;
     for (;;) {
-        char *to = nullptr;
-        qint64 room = 0;
-        if (keeping) {
-            if (kept == bytes.size())
-                bytes.resize(qsizetype(std::min(capacity + 1, std::max({file.size() + 1, qint64(kept) * 2, qint64(1) << 16}))));
-            to = bytes.data() + kept;
-            room = bytes.size() - kept;
-        } else {
-            if (scratch.isEmpty())
-                scratch.resize(qsizetype(1) << 20);
-            to = scratch.data();
-            room = std::min<qint64>(scratch.size(), capacity + 1 - result.size);
-        }
-        const qint64 got = file.read(to, room);
+        if (result.size == bytes.size())
+            bytes.resize(qsizetype(std::min(capacity + 1, std::max({file.size() + 1, result.size * 2, qint64(1) << 16}))));
+        char *to = bytes.data() + result.size;
+        const qint64 got = file.read(to, bytes.size() - result.size);
         if (got < 0)
             throw UserError(openError(path));
         if (got == 0)
@@ -125,13 +112,19 @@ ReadFile readFile(const QString &path, qint64 capacity, bool keepAfterNul)
         result.size += got;
         if (result.size > capacity)
             throw UserError(capacityError());
-        if (keeping) {
-            const auto *nul = keepAfterNul ? nullptr : static_cast<const char *>(std::memchr(to, 0, size_t(got)));
-            kept += nul ? qsizetype(nul - to) : qsizetype(got);
-            keeping = !nul;
+        const auto *nul = keepAfterNul ? nullptr : static_cast<const char *>(std::memchr(to, 0, size_t(got)));
+        if (nul) {
+            bytes.truncate(nul - bytes.constData());
+            const qint64 rest = FileAccess::countRest(file, capacity - result.size);
+            if (rest < 0)
+                throw UserError(openError(path));
+            result.size += rest;
+            if (result.size > capacity)
+                throw UserError(capacityError());
+            return result;
         }
     }
-    bytes.truncate(kept);
+    bytes.truncate(result.size);
     return result;
 }
 

@@ -3,12 +3,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
+#include <thread>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +22,63 @@
 
 namespace {
 
+constexpr qsizetype CountBuffer = qsizetype(1) << 20;
+
+qint64 countAlone(QFile &file, qint64 limit)
+{
+    std::vector<char> buffer(CountBuffer);
+    qint64 counted = 0;
+    while (counted <= limit) {
+        const qint64 got = file.read(buffer.data(), CountBuffer);
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        counted += got;
+    }
+    return counted;
+}
+
 #ifdef Q_OS_UNIX
+
+// Both readers share the open file, switched to reads that do not wait, so that neither is left
+// waiting on a device or pipe that the other found at its end.
+qint64 countWithTwoReaders(int fd, qint64 limit)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
+        return -2;
+    std::atomic<qint64> counted{0};
+    std::atomic<bool> finished{false};
+    std::atomic<int> failure{0};
+    const auto count = [&] {
+        std::vector<char> buffer(CountBuffer);
+        while (!finished) {
+            const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+            if (got > 0) {
+                if (counted.fetch_add(got) + got > limit)
+                    finished = true;
+            } else if (got == 0) {
+                finished = true;
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd ready{fd, POLLIN, 0};
+                ::poll(&ready, 1, 100);
+            } else if (errno != EINTR) {
+                failure = errno;
+                finished = true;
+            }
+        }
+    };
+    std::thread other(count);
+    count();
+    other.join();
+    ::fcntl(fd, F_SETFL, flags);
+    if (failure != 0) {
+        errno = failure;
+        return -1;
+    }
+    return counted;
+}
 
 bool writeAll(int fd, QByteArrayView bytes)
 {
@@ -114,6 +174,18 @@ FileAccess::WriteResult writeInPlace(const QByteArray &target, QByteArrayView by
 }
 
 namespace FileAccess {
+
+qint64 countRest(QFile &file, qint64 limit)
+{
+#ifdef Q_OS_UNIX
+    if (file.isSequential() && file.handle() >= 0) {
+        const qint64 counted = countWithTwoReaders(file.handle(), limit);
+        if (counted != -2)
+            return counted;
+    }
+#endif
+    return countAlone(file, limit);
+}
 
 #ifdef Q_OS_UNIX
 

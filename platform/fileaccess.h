@@ -15,6 +15,12 @@ namespace FileAccess {
 // system's error number; reads and closing after it set errno as usual when they fail.
 int openForReading(QFile &file);
 
+// Counts the bytes left in `file` from where it stands, stopping once more than `limit` are
+// counted. Returns the count, or -1 with errno set when a read fails. On a device or pipe, two
+// readers count at once: a device such as /dev/urandom makes its bytes as they are read, at one
+// processor's speed each.
+qint64 countRest(QFile &file, qint64 limit);
+
 enum class WriteResult {
     Written,
     CannotCreate, // nothing was touched

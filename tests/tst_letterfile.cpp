@@ -7,11 +7,41 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QScopeGuard>
+#include <QThread>
+
 #include <csignal>
+#include <fcntl.h>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// The letter as a program would pipe it: through a FIFO, its bytes coming a few at a time.
+QByteArray readTextThroughPipe(const QString &fifo, const QByteArray &bytes, bool *fileEmpty, qint64 capacity)
+{
+    QFile::remove(fifo);
+    if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0)
+        qFatal("cannot make the FIFO %s", qPrintable(fifo));
+    // Opened for reading as well, the FIFO has its writer from the start and never takes a signal.
+    const int writeEnd = ::open(QFile::encodeName(fifo).constData(), O_RDWR);
+    std::thread writer([&] {
+        for (qsizetype at = 0; at < bytes.size(); at += 100) {
+            const QByteArray chunk = bytes.mid(at, 100);
+            if (::write(writeEnd, chunk.constData(), size_t(chunk.size())) != chunk.size())
+                qFatal("cannot write to the FIFO");
+            QThread::msleep(1);
+        }
+        ::close(writeEnd);
+    });
+    const auto finish = qScopeGuard([&] { writer.join(); });
+    return LetterFile::readText(fifo, fileEmpty, capacity);
+}
+
+}
 
 class TestLetterFile : public QObject
 {
@@ -131,8 +161,19 @@ void TestLetterFile::readTextKeepsWhatTheEditorTakes()
     QCOMPARE(empty, fileEmpty);
 
     // One byte more than the capacity is refused, wherever the NUL stands.
-    writeFileBytes(path, file + QByteArray(1001 - file.size(), 'y'));
+    const QByteArray tooLong = file + QByteArray(1001 - file.size(), 'y');
+    writeFileBytes(path, tooLong);
     QCOMPARE(errorOf([&] { LetterFile::readText(path, &empty, 1000); }), QStringLiteral("Text exceeds memo capacity"));
+
+    // A pipe gives what the file gives, what follows the NUL counted by two readers at once.
+    const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
+    for (const QByteArray &bytes : {file, file + QByteArray(1000 - file.size(), 'y')}) {
+        writeFileBytes(path, bytes);
+        bool pipeEmpty = false;
+        QCOMPARE(readTextThroughPipe(fifo, bytes, &pipeEmpty, 1000), LetterFile::readText(path, &empty, 1000));
+        QCOMPARE(pipeEmpty, empty);
+    }
+    QCOMPARE(errorOf([&] { readTextThroughPipe(fifo, tooLong, &empty, 1000); }), QStringLiteral("Text exceeds memo capacity"));
 }
 
 // Devices that never end are refused at the full capacity, whether they start with NUL bytes or not.
