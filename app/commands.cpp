@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
@@ -104,9 +107,18 @@ const std::vector<ToolButton> &toolButtons()
     return table;
 }
 
+// The glyphs are one picture, side by side in number order as an image list holds them: one
+// picture to read at start-up rather than sixteen.
 QIcon glyph(int number)
 {
-    return QIcon(QStringLiteral(":/glyphs/glyph%1.png").arg(number, 2, 10, QLatin1Char('0')));
+    static const QImage list = [] {
+        const bool doubled = qApp->devicePixelRatio() > 1;
+        QImage image(doubled ? QStringLiteral(":/glyphs/imagelist@2x.png") : QStringLiteral(":/glyphs/imagelist.png"));
+        image.setDevicePixelRatio(doubled ? 2 : 1);
+        return image;
+    }();
+    const int side = list.height();
+    return QIcon(QPixmap::fromImage(list.copy(number * side, 0, side, side)));
 }
 
 // Buttons of 25 pixels side by side, with nothing in between.

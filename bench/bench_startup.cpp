@@ -92,6 +92,9 @@ double startOnce(Display &display, const std::string &program)
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    // The X server and the kernel tidy up after the killed client; the next start should not
+    // share the processors with that.
+    usleep(100 * 1000);
     return mapped ? ms : -1;
 }
 
@@ -148,6 +151,13 @@ int main(int argc, char *argv[])
         std::printf("%-20s %9.1f %9.1f %9.1f\n", names[k], summaries[k].median, summaries[k].min, summaries[k].max);
     }
     std::printf("ratio Corvana / bare window (medians): %.2fx\n", summaries[1].median / summaries[0].median);
+    // Paired within each round, the ratio does not follow the machine's drift from round to round.
+    std::vector<double> ratios;
+    for (size_t round = 0; round < times[0].size(); ++round)
+        ratios.push_back(times[1][round] / times[0][round]);
+    const Summary paired = summarise(ratios);
+    std::printf("ratio Corvana / bare window, round by round: median %.2fx [%.2f-%.2f]\n", paired.median, paired.min,
+                paired.max);
     xcb_disconnect(display.connection);
     return 0;
 }

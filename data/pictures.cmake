@@ -6,32 +6,32 @@ add_executable(rendericon ${CMAKE_SOURCE_DIR}/tools/rendericon.cpp)
 target_link_libraries(rendericon PRIVATE Qt6::Gui Qt6::Svg)
 set_target_properties(rendericon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
-# Adds the rule that renders `svg` as the square PNG `png` of `size` pixels.
-function(corvana_render_picture svg png size)
+# Adds the rule that renders the SVG pictures `ARGN` side by side as squares of `size` pixels, into
+# the PNG `png`.
+function(corvana_render_picture png size)
   add_custom_command(OUTPUT ${png}
-    COMMAND rendericon ${svg} ${png} ${size}
-    DEPENDS rendericon ${svg}
+    COMMAND rendericon ${png} ${size} ${ARGN}
+    DEPENDS rendericon ${ARGN}
     COMMENT "Rendering ${png}"
     VERBATIM)
 endfunction()
 
+# The toolbar's glyphs, numbered from 0, as one image list.
 set(pictures)
 file(GLOB glyph_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/glyphs/glyph*.svg)
-foreach(svg ${glyph_sources})
-  get_filename_component(name ${svg} NAME_WE)
-  foreach(scale "16;" "32;@2x")
-    list(GET scale 0 size)
-    list(GET scale 1 suffix)
-    set(alias glyphs/${name}${suffix}.png)
-    corvana_render_picture(${svg} ${CMAKE_BINARY_DIR}/pictures/${alias} ${size})
-    set_source_files_properties(${CMAKE_BINARY_DIR}/pictures/${alias} PROPERTIES QT_RESOURCE_ALIAS ${alias})
-    list(APPEND pictures ${CMAKE_BINARY_DIR}/pictures/${alias})
-  endforeach()
+list(SORT glyph_sources)
+foreach(scale "16;" "32;@2x")
+  list(GET scale 0 size)
+  list(GET scale 1 suffix)
+  set(alias glyphs/imagelist${suffix}.png)
+  corvana_render_picture(${CMAKE_BINARY_DIR}/pictures/${alias} ${size} ${glyph_sources})
+  set_source_files_properties(${CMAKE_BINARY_DIR}/pictures/${alias} PROPERTIES QT_RESOURCE_ALIAS ${alias})
+  list(APPEND pictures ${CMAKE_BINARY_DIR}/pictures/${alias})
 endforeach()
 # The window icon, at the sizes title bars and task bars ask for.
 foreach(size 16 32 48 64 128)
   set(alias icons/corvana-${size}.png)
-  corvana_render_picture(${CMAKE_CURRENT_LIST_DIR}/icons/corvana.svg ${CMAKE_BINARY_DIR}/pictures/${alias} ${size})
+  corvana_render_picture(${CMAKE_BINARY_DIR}/pictures/${alias} ${size} ${CMAKE_CURRENT_LIST_DIR}/icons/corvana.svg)
   set_source_files_properties(${CMAKE_BINARY_DIR}/pictures/${alias} PROPERTIES QT_RESOURCE_ALIAS ${alias})
   list(APPEND pictures ${CMAKE_BINARY_DIR}/pictures/${alias})
 endforeach()

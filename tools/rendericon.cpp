@@ -1,7 +1,8 @@
-// Renders the program's SVG icon as a square PNG of one size, for icon themes that want
-// pictures at fixed sizes.
+// Renders SVG pictures as one PNG: each source a square of SIZE pixels, side by side in the order
+// given. One source makes a program icon of one size; several make an image list, the toolbar's
+// glyphs in one picture.
 //
-// Usage: rendericon SOURCE.svg OUTPUT.png SIZE
+// Usage: rendericon OUTPUT.png SIZE SOURCE.svg [SOURCE.svg ...]
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,25 +20,28 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     bool sizeOk = false;
-    const int size = args.size() == 4 ? args.at(3).toInt(&sizeOk) : 0;
+    const int size = args.size() >= 4 ? args.at(2).toInt(&sizeOk) : 0;
     if (!sizeOk || size <= 0) {
-        std::fprintf(stderr, "usage: rendericon SOURCE.svg OUTPUT.png SIZE\n");
+        std::fprintf(stderr, "usage: rendericon OUTPUT.png SIZE SOURCE.svg [SOURCE.svg ...]\n");
         return 2;
     }
 
-    QSvgRenderer svg(args.at(1));
-    if (!svg.isValid()) {
-        std::fprintf(stderr, "%s: not a readable SVG picture\n", qPrintable(args.at(1)));
-        return 1;
-    }
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    const QStringList sources = args.mid(3);
+    QImage image(size * int(sources.size()), size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    svg.render(&painter, QRectF(0, 0, size, size));
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        QSvgRenderer svg(sources.at(i));
+        if (!svg.isValid()) {
+            std::fprintf(stderr, "%s: not a readable SVG picture\n", qPrintable(sources.at(i)));
+            return 1;
+        }
+        svg.render(&painter, QRectF(size * i, 0, size, size));
+    }
     painter.end();
 
-    const QString output = args.at(2);
+    const QString output = args.at(1);
     QDir().mkpath(QFileInfo(output).absolutePath());
     if (!image.save(output, "PNG")) {
         std::fprintf(stderr, "%s: cannot write\n", qPrintable(output));
