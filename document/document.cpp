@@ -231,6 +231,9 @@ void layOutInSlices(QPlainTextEdit *pane, QTextBlock block)
     pane->viewport()->setUpdatesEnabled(false);
     QTextLayout *lines = block.layout();
     lines->setTextOption(option);
+    // Qt would otherwise let go of the line's measure once it is laid out, and take it again,
+    // whole, at every paint and every click.
+    lines->setCacheEnabled(true);
     // Qt takes the whole paragraph's measure first, in two steps of about a tenth of a second per
     // megabyte each: when it begins and with the first line.
     lines->beginLayout();
