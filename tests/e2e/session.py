@@ -6,6 +6,7 @@ Usage: session.py PATH-TO-CORVANA [unittest arguments]. Starts its own X server,
 and D-Bus session bus (with the accessibility bus) and stops them when done."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -302,6 +303,17 @@ class Desktop(SessionTest):
         key('ctrl+s')
         wait_for('the letter saved', lambda: self.read('dropped.txt') != b'Dear Tom,\r\n', timeout=5)
         self.assertEqual(self.read('dropped.txt'), b'ZDear Tom,\r\n')
+
+
+class Start(SessionTest):
+    def test_window_gets_its_icon(self):
+        # The icon follows the window a moment after it is shown.
+        program = self.start()
+
+        def icon_sizes():
+            shown = run(['xprop', '-id', str(program.main), '_NET_WM_ICON'], check=False)
+            return sorted(int(size) for size in re.findall(r'Icon \((\d+) x \d+\)', shown))
+        self.assertEqual(wait_for('the window icon', icon_sizes, timeout=10), [16, 32, 48, 64, 128])
 
 
 class Boxes(SessionTest):
