@@ -234,8 +234,8 @@ void layOutInSlices(QPlainTextEdit *pane, QTextBlock block)
     // Qt would otherwise let go of the line's measure once it is laid out, and take it again,
     // whole, at every paint and every click.
     lines->setCacheEnabled(true);
-    // Qt takes the whole paragraph's measure first, in two steps of about a tenth of a second per
-    // megabyte each: when it begins and with the first line.
+    // Qt takes the whole paragraph's measure first, in two steps that cannot be cut short: about
+    // 20 ms a megabyte when it begins, and 60 ms with the first line.
     lines->beginLayout();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QElapsedTimer slice;

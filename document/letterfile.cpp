@@ -88,8 +88,8 @@ struct ReadFile {
 
 // Reads the whole file into memory. Devices and pipes report no size: the bytes grow as they
 // give, and reading stops as soon as the capacity is passed. Without `keepAfterNul`, what follows
-// the first NUL byte is only counted: /dev/zero costs no more than the kernel's copying, and no
-// memory.
+// the first NUL byte is only counted, in small buffers used over and over: /dev/zero costs no more
+// than the kernel's copying, and no memory.
 ReadFile readFile(const QString &path, qint64 capacity, bool keepAfterNul)
 {
     QFile file(path);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -42,12 +43,12 @@ qint64 countAlone(QFile &file, qint64 limit)
 #ifdef Q_OS_UNIX
 
 // Both readers share the open file, switched to reads that do not wait, so that neither is left
-// waiting on a device or pipe that the other found at its end.
-qint64 countWithTwoReaders(int fd, qint64 limit)
+// waiting on a device or pipe that the other found at its end. Nothing, where the switch fails.
+std::optional<qint64> countWithTwoReaders(int fd, qint64 limit)
 {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
-        return -2;
+        return std::nullopt;
     std::atomic<qint64> counted{0};
     std::atomic<bool> finished{false};
     std::atomic<int> failure{0};
@@ -75,9 +76,9 @@ qint64 countWithTwoReaders(int fd, qint64 limit)
     ::fcntl(fd, F_SETFL, flags);
     if (failure != 0) {
         errno = failure;
-        return -1;
+        return qint64(-1);
     }
-    return counted;
+    return counted.load();
 }
 
 bool writeAll(int fd, QByteArrayView bytes)
@@ -179,9 +180,8 @@ qint64 countRest(QFile &file, qint64 limit)
 {
 #ifdef Q_OS_UNIX
     if (file.isSequential() && file.handle() >= 0) {
-        const qint64 counted = countWithTwoReaders(file.handle(), limit);
-        if (counted != -2)
-            return counted;
+        if (const std::optional<qint64> counted = countWithTwoReaders(file.handle(), limit))
+            return *counted;
     }
 #endif
     return countAlone(file, limit);
