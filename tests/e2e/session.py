@@ -231,6 +231,13 @@ class SessionTest(unittest.TestCase):
         key('alt+' + menu_key)
         key(item_key)
 
+    def assert_typing_saved_into(self, name):
+        """A key typed now reaches the letter opened from `name` ("Dear Tom,"), and Ctrl+S saves it there."""
+        key('Z')
+        key('ctrl+s')
+        wait_for('the letter saved', lambda: self.read(name) != b'Dear Tom,\r\n', timeout=5)
+        self.assertEqual(self.read(name), b'ZDear Tom,\r\n')
+
     def open_with_enter(self, path):
         """File > Open, the path typed as a user types it (with a pause that lets the name box's
         completer pop up), then Enter."""
@@ -252,10 +259,7 @@ class FileDialogs(SessionTest):
         time.sleep(1.5)
         leftovers = [window_name(w) for w in program.other_windows()]
         self.assertEqual(leftovers, [])
-        key('Z')
-        key('ctrl+s')
-        wait_for('the letter saved', lambda: self.read('first.txt') != b'Dear Tom,\r\n', timeout=5)
-        self.assertEqual(self.read('first.txt'), b'ZDear Tom,\r\n')
+        self.assert_typing_saved_into('first.txt')
 
     def test_save_as_name_box_after_open_and_after_new(self):
         letter = self.write('first.txt', b'first\r\n')
@@ -286,10 +290,7 @@ class Desktop(SessionTest):
     def test_letter_opened_from_the_command_line(self):
         letter = self.write('letter.txt', b'Dear Tom,\r\n')
         self.start(letter)
-        key('Z')
-        key('ctrl+s')
-        wait_for('the letter saved', lambda: self.read('letter.txt') != b'Dear Tom,\r\n', timeout=5)
-        self.assertEqual(self.read('letter.txt'), b'ZDear Tom,\r\n')
+        self.assert_typing_saved_into('letter.txt')
 
     def test_dropped_file_opened(self):
         import xdnd
@@ -299,10 +300,7 @@ class Desktop(SessionTest):
                         run(['xdotool', 'getwindowgeometry', '--shell', str(program.main)]).split())
         x, y = int(geometry['X']) + 200, int(geometry['Y']) + 150   # over the letter
         self.assertTrue(xdnd.drop_files(program.main, [letter], x, y), 'the window refused the drop')
-        key('Z')
-        key('ctrl+s')
-        wait_for('the letter saved', lambda: self.read('dropped.txt') != b'Dear Tom,\r\n', timeout=5)
-        self.assertEqual(self.read('dropped.txt'), b'ZDear Tom,\r\n')
+        self.assert_typing_saved_into('dropped.txt')
 
 
 class Start(SessionTest):
