@@ -163,6 +163,7 @@ private slots:
 
     void shippedTemplateLoads_data();
     void shippedTemplateLoads();
+    void shippedDictionaryLoads_data();
     void shippedDictionaryLoads();
 
 private:
@@ -622,10 +623,10 @@ void TestTemplatesDictionary::shippedTemplateLoads_data()
 {
     QTest::addColumn<QString>("file");
     const QDir folder(AppDirs::templatesDir());
-    const QStringList names = folder.entryList({QStringLiteral("*.etemp")}, QDir::Files, QDir::Name);
-    QVERIFY2(!names.isEmpty(), qPrintable(folder.path()));
-    for (const QString &name : names)
-        QTest::newRow(qPrintable(name)) << folder.filePath(name);
+    const QStringList files = shippedFiles(folder.path(), QStringLiteral("*.etemp"));
+    QVERIFY2(!files.isEmpty(), qPrintable(folder.path()));
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(folder.relativeFilePath(file))) << file;
 }
 
 // Every letter line has its translation, and everything decodes: nothing in the file is a
@@ -649,9 +650,19 @@ void TestTemplatesDictionary::shippedTemplateLoads()
     QVERIFY(letter.count(QString()) < TemplateLines / 2);
 }
 
+void TestTemplatesDictionary::shippedDictionaryLoads_data()
+{
+    QTest::addColumn<QString>("file");
+    const QDir folder(AppDirs::dictionariesDir());
+    const QStringList files = shippedFiles(folder.path(), QStringLiteral("*.edic"));
+    QVERIFY2(!files.isEmpty(), qPrintable(folder.path()));
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(folder.relativeFilePath(file))) << file;
+}
+
 void TestTemplatesDictionary::shippedDictionaryLoads()
 {
-    const QString file = QDir(AppDirs::dictionariesDir()).filePath(QStringLiteral("phrases.edic"));
+    QFETCH(QString, file);
     loadDictionary(file);
     QCOMPARE(m_form->ListBoxEng->count(), PhraseEntries);
     for (int row = 0; row < PhraseEntries; ++row) {
