@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTreeView>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -151,6 +152,7 @@ private slots:
     void failedLoadChangesNothing_data();
     void failedLoadChangesNothing();
     void dialogsOpenWhereFilesShipAndKeepTheirNames();
+    void dialogShowsWholeNames();
     void unbreakableLinesLoad();
 
     void dictionaryLoad();
@@ -434,6 +436,30 @@ void TestTemplatesDictionary::dialogsOpenWhereFilesShipAndKeepTheirNames()
     QVERIFY(third.allAnswered());
     QCOMPARE(dictionaryPreset, QStringList{phrases});
     QCOMPARE(templatePreset, QStringList{typed});
+}
+
+// The templates are kept under Japanese names as long as a short sentence; the dialog shows each
+// name whole, so that a folder reads like the contents of a letter book.
+void TestTemplatesDictionary::dialogShowsWholeNames()
+{
+    const QString name = QStringLiteral("サマースクールへの申し込みと寮の手配（英国式）.etemp");
+    writeFileBytes(path(name), templateBytes(TemplateLines));
+    ModalAnswerer answer;
+    answer.then([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(dialog, "expected a file dialog");
+        dialog->setDirectory(m_dir.path());
+        auto *names = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(names);
+        // Beside the name, its icon.
+        const int needed = names->fontMetrics().horizontalAdvance(name) + names->iconSize().width();
+        QTRY_VERIFY(names->model()->rowCount(names->rootIndex()) > 0);
+        QTRY_VERIFY2(names->columnWidth(0) > needed,
+                     qPrintable(QStringLiteral("%1 < %2").arg(names->columnWidth(0)).arg(needed)));
+        cancelDialog()(modal);
+    });
+    m_form->ButtonTempLoadClick(m_form->ButtonTempLoad);
+    QVERIFY(answer.allAnswered());
 }
 
 // Word wrap takes minutes over a line of a million characters with nowhere to break; such a
