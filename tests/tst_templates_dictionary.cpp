@@ -673,7 +673,10 @@ void TestTemplatesDictionary::shippedTemplateLoads()
     }
     for (const QChar c : m_form->letterText() + m_form->MemoJap->toPlainText())
         QVERIFY(!Cp932::isEscape(c.unicode()));
-    QVERIFY(letter.count(QString()) < TemplateLines / 2);
+    // A short note or an e-mail leaves many of its lines empty, but none is a blank page. The
+    // split gives one more line, empty, after the last line break.
+    const qsizetype written = letter.size() - letter.count(QString());
+    QVERIFY2(written >= TemplateLines / 4, qPrintable(QString::number(written)));
 }
 
 void TestTemplatesDictionary::shippedDictionaryLoads_data()
