@@ -8,22 +8,25 @@ set_target_properties(mkdatafile PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BIN
 set(CORVANA_DATA_FILES)
 
 # kind: templates or dictionaries; extension: what the program's dialog looks for; lines: how
-# many lines each file must have.
+# many lines each file must have. Files keep the folder they have under data/<kind>/, so that the
+# template dialog is browsed by situation, folder by folder.
 function(corvana_convert_data kind extension lines)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${kind}/*.${extension}.txt)
+  set(root ${CMAKE_CURRENT_SOURCE_DIR}/${kind})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/*.${extension}.txt)
   set(outputs)
   foreach(source ${sources})
-    get_filename_component(name ${source} NAME)
+    file(RELATIVE_PATH name ${root} ${source})
     string(REGEX REPLACE "\\.txt$" "" name ${name})
+    get_filename_component(folder ${name} DIRECTORY)
     set(output ${CORVANA_DATA_DIR}/${kind}/${name})
     add_custom_command(OUTPUT ${output}
       COMMAND mkdatafile --lines ${lines} ${source} ${output}
       DEPENDS mkdatafile ${source}
       COMMENT "Converting ${kind}/${name} to code page 932"
       VERBATIM)
+    install(FILES ${output} DESTINATION ${CMAKE_INSTALL_DATADIR}/corvana/${kind}/${folder})
     list(APPEND outputs ${output})
   endforeach()
-  install(FILES ${outputs} DESTINATION ${CMAKE_INSTALL_DATADIR}/corvana/${kind})
   set(CORVANA_DATA_FILES ${CORVANA_DATA_FILES} ${outputs} PARENT_SCOPE)
 endfunction()
 

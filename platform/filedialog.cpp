@@ -2,9 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QToolTip>
+#include <QTreeView>
 
 namespace {
 
@@ -61,6 +63,12 @@ QFileDialog *FileDialog::get()
     if (!m_firstFolder.isEmpty())
         m_dialog->setDirectory(m_firstFolder);
     QObject::connect(m_dialog, &QDialog::finished, m_dialog, [dialog = m_dialog.data()] { dismissLeftovers(dialog); });
+    // Japanese file names run long, and the names column would cut them off in the middle; each
+    // folder's names are shown whole once it is read.
+    auto *model = m_dialog->findChild<QFileSystemModel *>(QStringLiteral("qt_filesystem_model"));
+    auto *names = m_dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (model && names)
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, names, [names] { names->resizeColumnToContents(0); });
     return m_dialog;
 }
 

@@ -60,4 +60,7 @@ ModalAnswerer::Answer cancelDialog();
 QString errorOf(const std::function<void()> &operation);
 
 QByteArray readFileBytes(const QString &path);
+// The program's own files matching `pattern` under `folder` and its sub-folders, sorted by path:
+// the templates are kept in one folder for each situation.
+QStringList shippedFiles(const QString &folder, const QString &pattern);
 void writeFileBytes(const QString &path, const QByteArray &bytes);

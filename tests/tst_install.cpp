@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "platform/appdirs.h"
 #include "platform/shell.h"
+#include "testutil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -145,9 +146,9 @@ void TestInstall::findsItsFilesBesideItsExecutable()
     const QString manual = AppDirs::manualDir() + QStringLiteral("/crvn_manual.htm");
     QVERIFY2(QFileInfo(manual).isFile(), qPrintable(manual));
     QVERIFY2(manual.startsWith(tree.absolutePath() + QLatin1Char('/')), qPrintable(manual));
-    QVERIFY2(!QDir(AppDirs::templatesDir()).entryList({QStringLiteral("*.etemp")}, QDir::Files).isEmpty(),
+    QVERIFY2(!shippedFiles(AppDirs::templatesDir(), QStringLiteral("*.etemp")).isEmpty(),
              qPrintable(AppDirs::templatesDir()));
-    QVERIFY2(!QDir(AppDirs::dictionariesDir()).entryList({QStringLiteral("*.edic")}, QDir::Files).isEmpty(),
+    QVERIFY2(!shippedFiles(AppDirs::dictionariesDir(), QStringLiteral("*.edic")).isEmpty(),
              qPrintable(AppDirs::dictionariesDir()));
 
     QList<QUrl> opened;

@@ -458,12 +458,9 @@ void TestSpelling::shippedTemplatesAndDictionaryAccepted()
     auto form = makeForm();
     QVERIFY(form->Spelling->isChecking());
     const auto accept = [&form](const QString &word) { return form->Spelling->accepts(word); };
-    QStringList files;
-    for (const QString &folder : {AppDirs::templatesDir(), AppDirs::dictionariesDir()}) {
-        for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files))
-            files << info.absoluteFilePath();
-    }
-    QVERIFY(files.size() >= 2);
+    const QStringList templates = shippedFiles(AppDirs::templatesDir(), QStringLiteral("*.etemp"));
+    const QStringList files = templates + shippedFiles(AppDirs::dictionariesDir(), QStringLiteral("*.edic"));
+    QVERIFY(!templates.isEmpty() && files.size() > templates.size());
     QStringList rejected;
     for (const QString &file : files) {
         const QStringList lines = Cp932::decode(readFileBytes(file)).split(QStringLiteral("\r\n"));
@@ -478,7 +475,7 @@ void TestSpelling::shippedTemplatesAndDictionaryAccepted()
 
     // And as the user sees one: a shipped template loaded, no mark anywhere.
     ModalAnswerer answer;
-    answer.then(chooseFile(AppDirs::templatesDir() + QStringLiteral("/order.etemp")));
+    answer.then(chooseFile(templates.constFirst()));
     QTest::mouseClick(form->ButtonTempLoad, Qt::LeftButton);
     QVERIFY(answer.allAnswered());
     QVERIFY(form->Memo->document()->blockCount() > 20);

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTreeView>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -151,6 +152,7 @@ private slots:
     void failedLoadChangesNothing_data();
     void failedLoadChangesNothing();
     void dialogsOpenWhereFilesShipAndKeepTheirNames();
+    void dialogShowsWholeNames();
     void unbreakableLinesLoad();
 
     void dictionaryLoad();
@@ -163,6 +165,7 @@ private slots:
 
     void shippedTemplateLoads_data();
     void shippedTemplateLoads();
+    void shippedDictionaryLoads_data();
     void shippedDictionaryLoads();
 
 private:
@@ -435,6 +438,30 @@ void TestTemplatesDictionary::dialogsOpenWhereFilesShipAndKeepTheirNames()
     QCOMPARE(templatePreset, QStringList{typed});
 }
 
+// The templates are kept under Japanese names as long as a short sentence; the dialog shows each
+// name whole, so that a folder reads like the contents of a letter book.
+void TestTemplatesDictionary::dialogShowsWholeNames()
+{
+    const QString name = QStringLiteral("サマースクールへの申し込みと寮の手配（英国式）.etemp");
+    writeFileBytes(path(name), templateBytes(TemplateLines));
+    ModalAnswerer answer;
+    answer.then([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(dialog, "expected a file dialog");
+        dialog->setDirectory(m_dir.path());
+        auto *names = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(names);
+        // Beside the name, its icon.
+        const int needed = names->fontMetrics().horizontalAdvance(name) + names->iconSize().width();
+        QTRY_VERIFY(names->model()->rowCount(names->rootIndex()) > 0);
+        QTRY_VERIFY2(names->columnWidth(0) > needed,
+                     qPrintable(QStringLiteral("%1 < %2").arg(names->columnWidth(0)).arg(needed)));
+        cancelDialog()(modal);
+    });
+    m_form->ButtonTempLoadClick(m_form->ButtonTempLoad);
+    QVERIFY(answer.allAnswered());
+}
+
 // Word wrap takes minutes over a line of a million characters with nowhere to break; such a
 // template loads whole, as any other.
 void TestTemplatesDictionary::unbreakableLinesLoad()
@@ -622,10 +649,10 @@ void TestTemplatesDictionary::shippedTemplateLoads_data()
 {
     QTest::addColumn<QString>("file");
     const QDir folder(AppDirs::templatesDir());
-    const QStringList names = folder.entryList({QStringLiteral("*.etemp")}, QDir::Files, QDir::Name);
-    QVERIFY2(!names.isEmpty(), qPrintable(folder.path()));
-    for (const QString &name : names)
-        QTest::newRow(qPrintable(name)) << folder.filePath(name);
+    const QStringList files = shippedFiles(folder.path(), QStringLiteral("*.etemp"));
+    QVERIFY2(!files.isEmpty(), qPrintable(folder.path()));
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(folder.relativeFilePath(file))) << file;
 }
 
 // Every letter line has its translation, and everything decodes: nothing in the file is a
@@ -646,12 +673,25 @@ void TestTemplatesDictionary::shippedTemplateLoads()
     }
     for (const QChar c : m_form->letterText() + m_form->MemoJap->toPlainText())
         QVERIFY(!Cp932::isEscape(c.unicode()));
-    QVERIFY(letter.count(QString()) < TemplateLines / 2);
+    // A short note or an e-mail leaves many of its lines empty, but none is a blank page. The
+    // split gives one more line, empty, after the last line break.
+    const qsizetype written = letter.size() - letter.count(QString());
+    QVERIFY2(written >= TemplateLines / 4, qPrintable(QString::number(written)));
+}
+
+void TestTemplatesDictionary::shippedDictionaryLoads_data()
+{
+    QTest::addColumn<QString>("file");
+    const QDir folder(AppDirs::dictionariesDir());
+    const QStringList files = shippedFiles(folder.path(), QStringLiteral("*.edic"));
+    QVERIFY2(!files.isEmpty(), qPrintable(folder.path()));
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(folder.relativeFilePath(file))) << file;
 }
 
 void TestTemplatesDictionary::shippedDictionaryLoads()
 {
-    const QString file = QDir(AppDirs::dictionariesDir()).filePath(QStringLiteral("phrases.edic"));
+    QFETCH(QString, file);
     loadDictionary(file);
     QCOMPARE(m_form->ListBoxEng->count(), PhraseEntries);
     for (int row = 0; row < PhraseEntries; ++row) {
