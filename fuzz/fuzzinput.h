@@ -12,7 +12,6 @@
 #include <csignal>
 #include <thread>
 
-#include <sched.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -97,7 +96,7 @@ private:
             at += written;
             int waiting = 0;
             while (!m_stop && ::ioctl(m_read, FIONREAD, &waiting) == 0 && waiting > 0)
-                sched_yield();
+                ::usleep(10);
         }
         ::close(m_write);
     }
