@@ -12,6 +12,13 @@
 #include <QString>
 #include <QTemporaryDir>
 
+// Font configuration keeps what it reads for the life of the process, which the leak check of a
+// sanitized run would report at every first input.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 inline TForm1 &fuzzWindow()
 {
     static TForm1 *form = [] {
