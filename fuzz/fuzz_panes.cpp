@@ -1,8 +1,9 @@
 // Any file loaded as a template and as a dictionary, through the window's own loaders into its
 // own controls: the tables hold the lines a plain reading gives, the letter and the translation
-// pane each 20 lines, the list 50 items, and a line of ordinary text shows exactly as its
-// characters; the phrase chosen goes into the letter as one Undo step. Nothing crashes while the
-// window paints it all.
+// pane each 20 lines (where no line holds a lone LF), the list 50 items, and a line of ordinary
+// text shows exactly as its characters; the phrase chosen goes into the letter as one Undo step.
+// Nothing crashes while the window paints it all. The input's first byte chooses the phrase, the
+// rest is the file.
 #include "fuzzinput.h"
 #include "fuzzwindow.h"
 #include "plainreading.h"
