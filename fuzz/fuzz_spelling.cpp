@@ -69,6 +69,7 @@ QString plain(QStringView word)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    // The first byte picks the words the dictionary knows, the second how long the first half is.
     FuzzInput input(data, size);
     Check check{input.byte(), {}};
     const std::size_t split = input.byte();
