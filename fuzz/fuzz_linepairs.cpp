@@ -1,12 +1,17 @@
 // ReadLinePairs gives the lines a plain reading of the format gives: a CR ends a line and takes
 // an LF right after it, Ctrl-Z ends the data, missing lines are empty, only 2N lines are read,
-// and lines past the capacity are refused with the table left as it was.
-#include "fuzzcheck.h"
+// and lines past the capacity are refused with the table left as it was. The same from a file
+// and from a pipe that gives its bytes in pieces; for the real table sizes as for a small one;
+// and where the input sits just before the end of the reader's first block, behind a filler of
+// its choosing, so that line breaks, CR LF pairs, lead bytes and Ctrl-Z fall on the boundary.
+#include "fuzzinput.h"
+#include "plainreading.h"
 
 #include "datafiles/linepairs.h"
 
+#include <optional>
+
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -15,66 +20,85 @@ struct Pair {
     QByteArray second;
 };
 
-constexpr std::size_t Pairs = 3;
-
-QByteArrayList referenceLines(const QByteArray &bytes, int count)
+// The lines read, or none when refused; a refused read must leave the table as it was.
+template <std::size_t N>
+std::optional<QByteArrayList> readPairs(const QString &path, qint64 capacity)
 {
-    QByteArray data = bytes;
-    if (data.indexOf('\x1a') >= 0)
-        data.truncate(data.indexOf('\x1a'));
-    QByteArrayList lines;
-    QByteArray line;
-    for (qsizetype i = 0; i < data.size() && lines.size() < count; ++i) {
-        if (data[i] == '\r') {
-            lines << line;
-            line.clear();
-            if (i + 1 < data.size() && data[i + 1] == '\n')
-                ++i;
-        } else {
-            line += data[i];
-        }
+    std::array<Pair, N> table;
+    for (Pair &pair : table)
+        pair = {"stale", "stale"};
+    bool refused = false;
+    try {
+        ReadLinePairs(path, table, &Pair::first, &Pair::second, capacity);
+    } catch (const UserError &) {
+        refused = true;
     }
-    if (!line.isEmpty() && lines.size() < count)
-        lines << line;
-    while (lines.size() < count)
-        lines << QByteArray();
-    return lines;
+    QByteArrayList lines;
+    for (const Pair &pair : table) {
+        FUZZ_CHECK(!refused || (pair.first == "stale" && pair.second == "stale"));
+        lines << pair.first << pair.second;
+    }
+    return refused ? std::nullopt : std::optional<QByteArrayList>(lines);
+}
+
+template <std::size_t N>
+void check(const QByteArray &bytes, qint64 capacity, const QList<qsizetype> &pieces)
+{
+    const QByteArrayList expected = plainLines(bytes, 2 * N);
+    qint64 total = 0;
+    for (const QByteArray &line : expected)
+        total += line.size();
+    const std::optional<QByteArrayList> whole = total > capacity ? std::nullopt : std::optional<QByteArrayList>(expected);
+
+    const int fd = ::memfd_create("linepairs", 0);
+    FUZZ_CHECK(fd >= 0);
+    FUZZ_CHECK(::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size());
+    FUZZ_CHECK(readPairs<N>(QStringLiteral("/proc/self/fd/%1").arg(fd), capacity) == whole);
+    ::close(fd);
+
+    const PiecewisePipe pipe(bytes, pieces);
+    FUZZ_CHECK(readPairs<N>(pipe.path(), capacity) == whole);
 }
 
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size < 1)
-        return 0;
-    // The first byte sets the capacity, so that refusals come up as often as readings.
-    const qint64 capacity = qint64(data[0]) * 4;
-    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    FuzzInput input(data, size);
+    const std::uint8_t capacityStep = input.byte();
+    const std::uint8_t tableSize = input.byte() % 3;
+    // The input's own bytes start this far before the end of the first block.
+    const std::uint8_t beforeBoundary = input.byte();
+    QByteArray pattern;
+    for (int length = input.byte() % 8; length > 0; --length)
+        pattern += char(input.byte());
+    const QList<qsizetype> pieces = input.pieceSizes(input.byte() % 16);
 
-    const int fd = ::memfd_create("linepairs", 0);
-    FUZZ_CHECK(fd >= 0);
-    FUZZ_CHECK(::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size());
-
-    const QByteArrayList expected = referenceLines(bytes, 2 * Pairs);
-    qint64 total = 0;
-    for (const QByteArray &line : expected)
-        total += line.size();
-
-    std::array<Pair, Pairs> table;
-    for (Pair &pair : table)
-        pair = {"stale", "stale"};
-    bool refused = false;
-    try {
-        ReadLinePairs(QStringLiteral("/proc/self/fd/%1").arg(fd), table, &Pair::first, &Pair::second, capacity);
-    } catch (const UserError &) {
-        refused = true;
+    QByteArray bytes;
+    if (beforeBoundary != 0) {
+        const qsizetype filler = LinePairs::LineReader::BlockSize - beforeBoundary;
+        if (pattern.isEmpty())
+            pattern = "x";
+        bytes = pattern.repeated(filler / pattern.size() + 1).left(filler);
     }
-    ::close(fd);
+    bytes += input.rest();
 
-    FUZZ_CHECK(refused == (total > capacity));
-    for (std::size_t i = 0; i < Pairs; ++i) {
-        FUZZ_CHECK(table[i].first == (refused ? QByteArray("stale") : expected[qsizetype(2 * i)]));
-        FUZZ_CHECK(table[i].second == (refused ? QByteArray("stale") : expected[qsizetype(2 * i + 1)]));
+    // The capacity comes in steps of 4 bytes around the filler's size, so that refusals come up as
+    // often as readings; the last step is the editor's own.
+    const qint64 capacity = capacityStep == 0xFF
+        ? LetterFile::MemoCapacity
+        : qMax<qint64>(0, (beforeBoundary != 0 ? LinePairs::LineReader::BlockSize - 512 : 0) + qint64(capacityStep) * 4);
+
+    switch (tableSize) {
+    case 0:
+        check<3>(bytes, capacity, pieces);
+        break;
+    case 1:
+        check<20>(bytes, capacity, pieces);
+        break;
+    default:
+        check<50>(bytes, capacity, pieces);
+        break;
     }
     return 0;
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+// The program's own window for the targets that go through it: made once, offscreen, and kept
+// for the whole run, as the program keeps it.
+#include "fuzzcheck.h"
+
+#include "app/form1.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+// Font configuration keeps what it reads for the life of the process, which the leak check of a
+// sanitized run would report at every first input.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+inline TForm1 &fuzzWindow()
+{
+    static TForm1 *form = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "corvana";
+        static char *argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+        return new TForm1;
+    }();
+    return *form;
+}
+
+// A folder of the run's own, for the files the window reads and writes.
+inline QString fuzzFolder()
+{
+    static QTemporaryDir folder;
+    FUZZ_CHECK(folder.isValid());
+    return folder.path();
+}
+
+inline void writeFuzzFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(file.write(bytes) == bytes.size());
+}
+
+inline QByteArray readFuzzFile(const QString &path)
+{
+    QFile file(path);
+    FUZZ_CHECK(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
