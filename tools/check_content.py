@@ -116,7 +116,8 @@ HEADING = re.compile(r"^[^：\s]+：\S.* \(\S.*\)$")
 
 
 def word_forms():
-    """For each convention, (pattern, word, the other convention's word) for the forms it does not write."""
+    """For each convention, the forms it does not write: (pattern, a test of the matched word or None,
+    the form this convention writes instead)."""
     wrong = {"US": [], "UK": []}
     for pattern, us, uk in SPELLINGS:
         full = re.compile(r"\b" + pattern + r"\b", re.IGNORECASE)
