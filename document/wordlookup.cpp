@@ -6,10 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QHash>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPromise>
@@ -249,7 +247,8 @@ QStringList englishBaseForms(const QString &word)
             forms << form;
     };
     const auto doubled = [](const QString &stem) {
-        return stem.size() > 2 && stem.back() == stem[stem.size() - 2] && !QStringLiteral("aeiouls").contains(stem.back());
+        return stem.size() > 2 && stem.back() == stem[stem.size() - 2]
+            && !QStringLiteral("aeiouls").contains(stem.back());
     };
     const QString lower = word.toLower();
     if (lower.endsWith(QLatin1String("ies")))

@@ -48,62 +48,31 @@ bool isStopWord(const char *word, int length)
     return false;
 }
 
-// Compares the word at `a` with the query `b` (already in lower case), as far as either goes.
-int compareWord(const char *a, const char *end, const QByteArray &b)
-{
-    int i = 0;
-    for (;; ++i) {
-        const bool aEnds = a + i >= end || !isWordByte(a[i]);
-        const bool bEnds = i >= b.size();
-        if (aEnds || bEnds)
-            return aEnds == bEnds ? 0 : (aEnds ? -1 : 1);
-        const char ca = lower(a[i]);
-        if (ca != b[i])
-            return ca < b[i] ? -1 : 1;
-    }
-}
-
-int compareWords(const char *a, const char *b, const char *end)
-{
-    for (;; ++a, ++b) {
-        const bool aEnds = a >= end || !isWordByte(*a);
-        const bool bEnds = b >= end || !isWordByte(*b);
-        if (aEnds || bEnds)
-            return aEnds == bEnds ? 0 : (aEnds ? -1 : 1);
-        const char ca = lower(*a), cb = lower(*b);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-}
-
 // A headword ends at the space before the reading or the glosses, a reading at its bracket.
 bool endsKey(char c)
 {
     return c == ' ' || c == ']' || c == '\n' || c == '/';
 }
 
-int compareKey(const char *a, const char *end, const QByteArray &b)
+bool endsWord(char c)
 {
-    int i = 0;
-    for (;; ++i) {
-        const bool aEnds = a + i >= end || endsKey(a[i]);
-        const bool bEnds = i >= b.size();
-        if (aEnds || bEnds)
-            return aEnds == bEnds ? 0 : (aEnds ? -1 : 1);
-        if (a[i] != b[i])
-            return uchar(a[i]) < uchar(b[i]) ? -1 : 1;
-    }
+    return !isWordByte(c);
 }
 
-int compareKeys(const char *a, const char *b, const char *end)
+// Orders two terms of the text, or a term and a query, each running up to its end or to the first
+// byte Ends stops at: English words without regard to case, Japanese keys by their bytes.
+template <bool (*Ends)(char)>
+int compareTerms(const char *a, const char *aEnd, const char *b, const char *bEnd)
 {
+    constexpr bool foldCase = Ends == endsWord;
     for (;; ++a, ++b) {
-        const bool aEnds = a >= end || endsKey(*a);
-        const bool bEnds = b >= end || endsKey(*b);
-        if (aEnds || bEnds)
-            return aEnds == bEnds ? 0 : (aEnds ? -1 : 1);
-        if (*a != *b)
-            return uchar(*a) < uchar(*b) ? -1 : 1;
+        const bool aStops = a >= aEnd || Ends(*a);
+        const bool bStops = b >= bEnd || Ends(*b);
+        if (aStops || bStops)
+            return aStops == bStops ? 0 : (aStops ? -1 : 1);
+        const uchar ca = uchar(foldCase ? lower(*a) : *a), cb = uchar(foldCase ? lower(*b) : *b);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
     }
 }
 
@@ -226,7 +195,7 @@ void indexGlosses(const char *text, const char *from, const char *to, bool commo
             if (depth == 0 && !isStopWord(p, int(end - p))) {
                 const std::uint32_t rank = (common ? 0 : NotCommon) | (p == exactWord ? 0 : NotExact) | position;
                 auto known = std::find_if(words.begin(), words.end(), [&](const EntryWord &word) {
-                    return compareWords(word.at, p, end) == 0;
+                    return compareTerms<endsWord>(word.at, end, p, end) == 0;
                 });
                 if (known == words.end())
                     words.push_back({p, rank});
@@ -292,11 +261,11 @@ std::unique_ptr<Edict> Edict::read(const QString &path, const std::atomic<bool> 
     }
 
     std::sort(edict->m_english.begin(), edict->m_english.end(), [text, end](std::uint32_t a, std::uint32_t b) {
-        const int order = compareWords(text + (a & OffsetMask), text + (b & OffsetMask), end);
+        const int order = compareTerms<endsWord>(text + (a & OffsetMask), end, text + (b & OffsetMask), end);
         return order != 0 ? order < 0 : a < b;
     });
     std::sort(edict->m_japanese.begin(), edict->m_japanese.end(), [text, end](std::uint32_t a, std::uint32_t b) {
-        const int order = compareKeys(text + a, text + b, end);
+        const int order = compareTerms<endsKey>(text + a, end, text + b, end);
         return order != 0 ? order < 0 : a < b;
     });
     edict->m_english.shrink_to_fit();
@@ -330,12 +299,11 @@ Edict::englishRange(const QString &word) const
         return {m_english.end(), m_english.end()};
     const char *text = m_text.constData();
     const char *end = text + m_text.size();
-    const auto first = std::partition_point(m_english.begin(), m_english.end(), [&](std::uint32_t at) {
-        return compareWord(text + (at & OffsetMask), end, query) < 0;
-    });
-    const auto last = std::partition_point(first, m_english.end(), [&](std::uint32_t at) {
-        return compareWord(text + (at & OffsetMask), end, query) == 0;
-    });
+    const auto order = [&](std::uint32_t at) {
+        return compareTerms<endsWord>(text + (at & OffsetMask), end, query.cbegin(), query.cend());
+    };
+    const auto first = std::partition_point(m_english.begin(), m_english.end(), [&](std::uint32_t at) { return order(at) < 0; });
+    const auto last = std::partition_point(first, m_english.end(), [&](std::uint32_t at) { return order(at) == 0; });
     return {first, last};
 }
 
@@ -365,9 +333,11 @@ QList<Edict::Entry> Edict::entriesForJapanese(const QString &word) const
         return entries;
     const char *text = m_text.constData();
     const char *end = text + m_text.size();
-    auto at = std::partition_point(m_japanese.begin(), m_japanese.end(),
-                                   [&](std::uint32_t key) { return compareKey(text + key, end, query) < 0; });
-    for (; at != m_japanese.end() && compareKey(text + *at, end, query) == 0; ++at) {
+    const auto order = [&](std::uint32_t key) {
+        return compareTerms<endsKey>(text + key, end, query.cbegin(), query.cend());
+    };
+    auto at = std::partition_point(m_japanese.begin(), m_japanese.end(), [&](std::uint32_t key) { return order(key) < 0; });
+    for (; at != m_japanese.end() && order(*at) == 0; ++at) {
         std::optional<Entry> entry = entryAt(*at);
         if (entry && !entries.contains(*entry))
             entries << *entry;

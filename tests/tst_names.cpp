@@ -33,7 +33,8 @@ void TestNames::initTestCase()
 {
     if (!QFileInfo::exists(SpellDictionaries::folder() + QStringLiteral("/en_US.dic")))
         QSKIP("no en_US Hunspell dictionary: install Debian's hunspell-en-us");
-    QVERIFY2(QFileInfo(SpellDictionaries::namesDictionary()).isFile(), qPrintable(SpellDictionaries::namesDictionary()));
+    const QString names = SpellDictionaries::namesDictionary();
+    QVERIFY2(QFileInfo(names).isFile(), qPrintable(names));
     m_dictionaries = std::make_unique<SpellDictionaries>(SpellDictionaries::folder());
     QVERIFY(!m_dictionaries->isEmpty());
 }
