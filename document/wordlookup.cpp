@@ -13,6 +13,7 @@
 #include <QPromise>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <atomic>
 #include <thread>
@@ -331,10 +332,12 @@ WordLookup::WordLookup(QPlainTextEdit *letter, QPlainTextEdit *translation, Lett
     connect(spelling, &LetterSpelling::contextMenuOpening, this, &WordLookup::addLetterEntries);
     translation->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(translation, &QWidget::customContextMenuRequested, this, &WordLookup::showTranslationMenu);
-    // The dictionaries are read once the spelling dictionaries are in, so that they take nothing
-    // from the start-up or the first spelling marks.
-    if (m_available)
-        connect(spelling, &LetterSpelling::loaded, this, &WordLookup::startLoading);
+    // The dictionaries are read once the spelling dictionaries are in and the marks they bring
+    // have been drawn, so that they take nothing from the start-up or the first spelling marks.
+    if (m_available) {
+        connect(spelling, &LetterSpelling::loaded, this,
+                [this] { QTimer::singleShot(0, this, &WordLookup::startLoading); });
+    }
 }
 
 void WordLookup::startLoading()
