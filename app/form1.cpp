@@ -2,6 +2,7 @@
 
 #include "datafiles/translationpairing.h"
 #include "document/spelling.h"
+#include "document/wordlookup.h"
 #include "help/about.h"
 #include "platform/appdirs.h"
 #include "platform/errorbox.h"
@@ -150,6 +151,7 @@ TForm1::TForm1(QWidget *parent)
     applyColours();
     Spelling = new LetterSpelling(Memo);
     Pairing = new TranslationPairing(Memo, MemoJap);
+    Lookup = new WordLookup(Memo, MemoJap, Spelling);
     createCommands(content);
     connectControls();
     setTabOrders();

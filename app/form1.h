@@ -26,6 +26,7 @@ class TAboutBox;
 class PrinterSelection;
 class LetterSpelling;
 class TranslationPairing;
+class WordLookup;
 namespace LetterFile {
 class EditorTextReader;
 }
@@ -112,6 +113,8 @@ public:
     // Writing help: spelling marks in the letter, the translation of the caret's line.
     LetterSpelling *Spelling = nullptr;
     TranslationPairing *Pairing = nullptr;
+    // Dictionary lookups in the context menus of the letter and the translation pane.
+    WordLookup *Lookup = nullptr;
 
     // Menu items and toolbar buttons by name, for the tests and for the reader.
     QAction *action(const QString &name) const;

@@ -47,23 +47,28 @@ void TForm1::ShowDetailClick(QObject *)
         LabelJphrase->setText(Cp932::decode(entry->Phrase));
 }
 
-// One edit of the letter: a single Undo takes the phrase out and brings back what it replaced.
 // Qt merges an insertion into the typing before it, and typing into an insertion before it; the
 // edit block stops the first, and a step that does nothing, closing the block, stops the second.
+void insertAsOneEdit(QTextCursor &cursor, const QString &text)
+{
+    struct Boundary : QAbstractUndoItem {
+        void undo() override {}
+        void redo() override {}
+    };
+    cursor.beginEditBlock();
+    cursor.insertText(text);
+    cursor.document()->appendUndoItem(new Boundary);
+    cursor.endEditBlock();
+}
+
+// One edit of the letter: a single Undo takes the phrase out and brings back what it replaced.
 void TForm1::AddtoMemoClick(QObject *)
 {
     const Phraserecord *entry = selectedEntry(ListBoxEng);
     if (!entry)
         return;
-    struct Boundary : QAbstractUndoItem {
-        void undo() override {}
-        void redo() override {}
-    };
     QTextCursor cursor = Memo->textCursor();
-    cursor.beginEditBlock();
-    cursor.insertText(Cp932::decode(entry->Phrase));
-    Memo->document()->appendUndoItem(new Boundary);
-    cursor.endEditBlock();
+    insertAsOneEdit(cursor, Cp932::decode(entry->Phrase));
     Memo->setTextCursor(cursor);
     Memo->ensureCursorVisible();
 }

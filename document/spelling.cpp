@@ -351,9 +351,9 @@ void LetterSpelling::showContextMenu(const QPoint &at)
 {
     QMenu *menu = m_letter->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *standard = menu->actions().value(0);
     const QTextCursor word = isChecking() ? misspeltWordAt(m_letter->cursorForPosition(at)) : QTextCursor();
     if (word.hasSelection()) {
-        QAction *standard = menu->actions().value(0);
         const QString text = word.selectedText();
         for (const QString &suggestion : suggestions(text)) {
             auto *replace = new QAction(QString(suggestion).replace(u'&', QStringLiteral("&&")), menu);
@@ -369,5 +369,6 @@ void LetterSpelling::showContextMenu(const QPoint &at)
         menu->insertAction(standard, ignore);
         menu->insertSeparator(standard);
     }
+    emit contextMenuOpening(menu, standard, m_letter->cursorForPosition(at));
     menu->popup(m_letter->viewport()->mapToGlobal(at));
 }

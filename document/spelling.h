@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QAction;
+class QMenu;
 class QPlainTextEdit;
 class QTextBlock;
 class QTextCursor;
@@ -57,6 +59,9 @@ public:
 
 signals:
     void loaded();
+    // The letter's context menu for the point `at` is about to be shown, so that others may add
+    // their entries ahead of the editor's own, which begin at `standard`.
+    void contextMenuOpening(QMenu *menu, QAction *standard, const QTextCursor &at);
 
 protected:
     void highlightBlock(const QString &text) override;

@@ -61,7 +61,8 @@ TAboutBox::TAboutBox(QWidget *parent)
     palette.setColor(QPalette::Window, BoxColour);
     setPalette(palette);
     setAutoFillBackground(true);
-    setFixedSize(329, 198);
+    // Taller than the original box by the credits under the OK button.
+    setFixedSize(329, 246);
 
     createLabels();
     createButton();
@@ -97,6 +98,15 @@ void TAboutBox::createLabels()
     Label5 = makeLabel(this, "Label5", HomePageAddress, QPoint(96, 136), pGothicFont(12), QColor(0, 255, 255));
     Label5->setCursor(Qt::PointingHandCursor);
     Label5->installEventFilter(this);
+
+    Credits = makeLabel(this, "Credits",
+                        QStringLiteral("英和・和英の辞書: EDICT（© EDRDG, CC BY-SA 3.0）。"
+                                       "Debian の edict パッケージ（/usr/share/edict）から読みます。"
+                                       "類義語: mythes-en-us の英語シソーラス。"),
+                        QPoint(8, 200), pGothicFont(11), Qt::white);
+    Credits->setWordWrap(true);
+    Credits->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Credits->setFixedSize(313, 42);
 }
 
 void TAboutBox::createButton()

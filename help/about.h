@@ -29,6 +29,8 @@ public:
     QLabel *Label4 = nullptr;
     QLabel *Label6 = nullptr;
     QLabel *Label5 = nullptr;
+    // Where the dictionary lookups' data comes from, as its licence asks.
+    QLabel *Credits = nullptr;
     QPushButton *BitBtn1 = nullptr;
 
 protected:

@@ -1,5 +1,7 @@
 #include "platform/hunspell.h"
 
+#include "platform/appdirs.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -72,6 +74,11 @@ void SpellDictionaries::setFolder(const QString &folder)
     dictionaryFolder() = folder;
 }
 
+QString SpellDictionaries::namesDictionary()
+{
+    return AppDirs::dataDir() + QStringLiteral("/spelling/ja_names.dic");
+}
+
 QFuture<SpellDictionaries::Shared> SpellDictionaries::load(const QString &folder)
 {
     Loads &all = loads();
@@ -91,6 +98,8 @@ QFuture<SpellDictionaries::Shared> SpellDictionaries::load(const QString &folder
 
 SpellDictionaries::SpellDictionaries(const QString &folder)
 {
+    const QByteArray names = QFile::encodeName(namesDictionary());
+    const bool haveNames = QFileInfo(namesDictionary()).isFile();
     for (const char *language : {"en_US", "en_GB"}) {
         const QString base = folder + QLatin1Char('/') + QLatin1String(language);
         const QString aff = base + QStringLiteral(".aff");
@@ -104,6 +113,8 @@ SpellDictionaries::SpellDictionaries(const QString &folder)
         // A dictionary in an encoding we cannot convert to would reject every word.
         if (!QStringEncoder(dictionary->encoding.constData()).isValid())
             continue;
+        if (haveNames)
+            dictionary->speller->add_dic(names.constData());
         m_dictionaries.push_back(std::move(dictionary));
     }
 }
@@ -119,7 +130,12 @@ bool SpellDictionaries::accepts(const QString &word)
         if (bytes && dictionary->speller->spell(*bytes))
             return true;
     }
-    return false;
+    // A Japanese address joins the kind of place to its name: Minato-ku, Sapporo-shi.
+    static const QStringList addressEndings{QStringLiteral("ku"), QStringLiteral("shi"), QStringLiteral("cho"),
+                                            QStringLiteral("machi"), QStringLiteral("gun"), QStringLiteral("ken")};
+    const qsizetype hyphen = word.lastIndexOf(u'-');
+    return hyphen > 0 && word[0].isUpper() && addressEndings.contains(word.mid(hyphen + 1), Qt::CaseInsensitive)
+        && accepts(word.left(hyphen));
 }
 
 QStringList SpellDictionaries::suggestions(const QString &word)

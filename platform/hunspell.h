@@ -9,13 +9,17 @@
 
 // The system's Hunspell dictionaries for English, American and British: a word is correct when
 // either accepts it, since letters go to both countries. Only what the system has installed is
-// used; with none, nothing is ever rejected.
+// used; with none, nothing is ever rejected. Japanese names are accepted, also with the address
+// endings -ku, -shi, -cho, -machi, -gun and -ken joined to them by a hyphen: Minato-ku.
 class SpellDictionaries
 {
 public:
     // Where the system keeps its dictionaries. The tests point it at folders of their own.
     static QString folder();
     static void setFolder(const QString &folder);
+    // Our own list of Japanese place and personal names, read into each dictionary beside its own
+    // words.
+    static QString namesDictionary();
 
     // Reads the dictionaries of `folder` on a thread of their own, since that takes a good part of
     // a second; each folder is read once a run and its dictionaries are then shared.

@@ -185,8 +185,8 @@ void TestHelp::aboutBoxWindow()
     QVERIFY(!box->isVisible());
     QCOMPARE(box->parentWidget(), &form);
     QCOMPARE(box->windowTitle(), QStringLiteral("About this Program"));
-    QCOMPARE(box->minimumSize(), QSize(329, 198));
-    QCOMPARE(box->maximumSize(), QSize(329, 198));
+    QCOMPARE(box->minimumSize(), QSize(329, 246));
+    QCOMPARE(box->maximumSize(), QSize(329, 246));
     const Qt::WindowFlags flags = box->windowFlags();
     QVERIFY(flags & Qt::WindowTitleHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -212,7 +212,7 @@ void TestHelp::aboutBoxWindow()
         pressOk);
     // Not centred over the main window: always the same place on the screen.
     QCOMPARE(shownAt, QPoint(354, 164));
-    QCOMPARE(shownSize, QSize(329, 198));
+    QCOMPARE(shownSize, QSize(329, 246));
     QVERIFY(modal);
     QCOMPARE(focus, box->BitBtn1);
     QVERIFY(!box->isVisible());
@@ -409,7 +409,7 @@ void TestHelp::everyShowingIsTheSame()
     withAboutBoxOpen(form, look, enter);
 
     QCOMPARE(looks.size(), 2);
-    QCOMPARE(looks.at(0).size(), QSize(329, 198));
+    QCOMPARE(looks.at(0).size(), QSize(329, 246));
     QVERIFY(looks.at(0) == looks.at(1));
     QCOMPARE(places.at(0), places.at(1));
 }

@@ -172,6 +172,8 @@ void TestInstall::everyFileInItsPlace_data()
     QTest::newRow("desktop entry") << desktop << desktop;
     QTest::newRow("metainfo") << MetainfoPath << MetainfoPath;
     QTest::newRow("scalable icon") << svg << svg;
+    const QString names = relativeToTree(AppDirs::dataDir()) + QStringLiteral("/spelling/ja_names.dic");
+    QTest::newRow("Japanese names") << names << names;
 }
 
 void TestInstall::everyFileInItsPlace()

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "document/spelling.h"
+#include "document/wordlookup.h"
 #include "platform/appdirs.h"
 #include "platform/cp932.h"
 #include "platform/hunspell.h"
@@ -172,6 +173,9 @@ void TestSpelling::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_systemFolder = SpellDictionaries::folder();
+    // The dictionary lookups add entries of their own to the letter's menu; these tests look at
+    // the spelling's.
+    LookupDictionaries::setPaths({});
 }
 
 void TestSpelling::cleanup()

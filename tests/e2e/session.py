@@ -336,6 +336,158 @@ class Boxes(SessionTest):
         program.wait_for_no_dialog()
 
 
+class LookupMenus(SessionTest):
+    """The dictionary lookups in the context menus, with the system's EDICT and thesaurus: the
+    menus are read through the accessibility bridge as a screen reader reads them, from the menu
+    item that gets the focus."""
+
+    LOADING = '辞書を読み込み中…'
+
+    def setUp(self):
+        super().setUp()
+        if not (os.path.isfile('/usr/share/edict/edict') and os.path.isfile('/usr/share/mythes/th_en_US_v2.idx')):
+            self.skipTest('edict and mythes-en-us are not installed (setup.sh installs them)')
+        import pyatspi
+        self.focused = []
+        self.listener = lambda event: self.focused.append(event.source)
+        pyatspi.Registry.registerEventListener(self.listener, 'object:state-changed:focused')
+
+    def tearDown(self):
+        import pyatspi
+        pyatspi.Registry.deregisterEventListener(self.listener, 'object:state-changed:focused')
+        super().tearDown()
+
+    def pump(self, seconds):
+        from gi.repository import GLib
+        deadline = time.monotonic() + seconds
+        context = GLib.MainContext.default()
+        while time.monotonic() < deadline:
+            while context.iteration(False):
+                pass
+            time.sleep(0.05)
+
+    def focused_item(self):
+        """The menu item that has the focus now, once one has it."""
+        def item():
+            self.pump(0.2)
+            for node in reversed(self.focused):
+                if role(node) in ('menu item', 'menu'):
+                    try:
+                        import pyatspi
+                        if node.getState().contains(pyatspi.STATE_FOCUSED):
+                            return node
+                    except Exception:
+                        continue
+            return None
+        return wait_for('a focused menu item', item, timeout=10)
+
+    def menu_entries(self):
+        """The entries of the menu that holds the focused item."""
+        item = self.focused_item()
+        return item, [child.name for child in item.parent if role(child) in ('menu item', 'menu')]
+
+    def text_field(self, starting):
+        app = wait_for('the accessible program', lambda: accessible_app(self.program.process.pid))
+        return wait_for('the text ' + starting, lambda: next(
+            (n for n in descendants(app) if role(n) == 'text' and (text_of(n) or '').startswith(starting)), None))
+
+    def right_click(self, field, offset):
+        import pyatspi
+        x, y, width, height = field.queryText().getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+        run(['xdotool', 'mousemove', str(x + width // 2), str(y + height // 2)])
+        run(['xdotool', 'click', '3'])
+
+    def open_menu(self, field, offset):
+        """Right-clicks the character at `offset` once the dictionaries are in, and goes to the
+        menu's first entry with the Down key; gives the entries."""
+        def opened():
+            self.focused.clear()
+            self.right_click(field, offset)
+            time.sleep(0.5)
+            key('Down')
+            item, entries = self.menu_entries()
+            if entries and entries[0] == self.LOADING:
+                key('Escape')
+                time.sleep(2)
+                return None
+            return entries
+        return wait_for('the dictionaries to be read', opened, timeout=240, step=0.5)
+
+    def choose_in_submenu(self, index, caption):
+        """Opens the submenu at `index` of the open menu (Down from the first entry, then Right) and
+        chooses `caption` with the keys; gives the submenu's entries."""
+        for _ in range(index):
+            key('Down')
+        self.focused.clear()
+        key('Right')
+        item, entries = self.menu_entries()
+        self.assertIn(caption, entries)
+        for _ in range(entries.index(caption) - entries.index(item.name)):
+            key('Down')
+        self.assertEqual(self.focused_item().name, caption)
+        key('Return')
+        self.program.wait_for_no_dialog()
+        return entries
+
+    def save_and_read(self, name):
+        before = os.path.getmtime(self.path(name))
+        time.sleep(1.1)
+        key('ctrl+s')
+        wait_for('the letter saved', lambda: os.path.getmtime(self.path(name)) != before, timeout=10)
+        return self.read(name)
+
+    def test_synonym_replaces_the_word_as_one_undo_step(self):
+        self.write('letter.txt', b'We are grateful.\r\n')
+        self.start(self.path('letter.txt'))
+        memo = self.text_field('We are')
+        entries = self.open_menu(memo, 9)
+        self.assertEqual(entries[:2], ['英和: grateful', '類義語'])
+        synonyms = self.choose_in_submenu(1, 'thankful')
+        self.assertEqual(synonyms[:3], ['thankful', 'appreciative', 'glad'])
+        self.assertEqual(self.save_and_read('letter.txt'), b'We are thankful.\r\n')
+        key('ctrl+z')
+        self.assertEqual(self.save_and_read('letter.txt'), b'We are grateful.\r\n')
+
+    def test_japanese_for_an_english_word_copied(self):
+        self.write('letter.txt', b'We receive it.\r\n')
+        self.start(self.path('letter.txt'))
+        memo = self.text_field('We receive')
+        entries = self.open_menu(memo, 4)
+        self.assertEqual(entries[0], '英和: receive')
+        japanese = self.choose_in_submenu(0, '受け取る【うけとる】 to receive')
+        self.assertLessEqual(len(japanese), 8)
+        # Choosing changed nothing; what it copied pastes into the letter.
+        key('End')
+        key('ctrl+v')
+        self.assertEqual(self.save_and_read('letter.txt'), 'We receive it.受け取る\r\n'.encode('cp932'))
+
+    def test_english_rendering_inserted_at_the_letter_caret(self):
+        # A template of our own whose first translation line holds the word.
+        lines = []
+        for i in range(20):
+            lines += ['Line %d.' % i, 'ご注文に感謝します。' if i == 0 else '行%d' % i]
+        self.write('mine.etemp', '\r\n'.join(lines).encode('cp932') + b'\r\n')
+        self.write('letter.txt', b'Dear Tom,\r\n')
+        self.start(self.path('letter.txt'))
+        key('ctrl+t')
+        self.program.wait_for_dialog()
+        type_text(self.path('mine.etemp'))
+        key('Return')
+        self.program.wait_for_no_dialog()
+        translation = self.text_field('ご注文')
+        before = self.save_and_read('letter.txt')
+        entries = self.open_menu(translation, 4)
+        self.assertEqual(entries[0], '和英: 感謝する')
+        renderings = self.choose_in_submenu(0, 'gratitude（名詞・する動詞）')
+        self.assertEqual(renderings[0], 'thanks（名詞・する動詞）')
+        after = self.save_and_read('letter.txt')
+        self.assertNotEqual(after, before)
+        self.assertEqual(after.replace(b'gratitude', b'', 1), before)
+        self.assertEqual(text_of(translation), text_of(self.text_field('ご注文')))
+        key('ctrl+z')
+        self.assertEqual(self.save_and_read('letter.txt'), before)
+
+
 def main():
     global PROGRAM
     if len(sys.argv) < 2:
