@@ -133,6 +133,8 @@ private:
     bool saveLetter();
     bool saveLetterAs();
     void writeLetter(const QString &path);
+    QByteArray letterBytes();
+    void replaceUnsavable(const QString &text);
     void clearLetter();
     void loadLetterFile(const QString &path);
     void loadOpenedLetter(const QString &path);
