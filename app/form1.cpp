@@ -136,6 +136,7 @@ TForm1::TForm1(QWidget *parent)
                      QFileDialog::AcceptOpen, AppDirs::templatesDir()),
       OpenDialogdic(this, QStringLiteral("OpenDialogdic"), QStringLiteral("Dictionary file(*.edic)"),
                     QFileDialog::AcceptOpen, AppDirs::dictionariesDir()),
+      PdfDialog(this, QStringLiteral("PdfDialog"), QStringLiteral("PDF file(*.pdf)"), QFileDialog::AcceptSave),
       AboutBox(this)
 {
     setObjectName(QStringLiteral("Form1"));

@@ -106,6 +106,7 @@ public:
     FileDialog SaveDialog;
     FileDialog OpenDialogtemp;
     FileDialog OpenDialogdic;
+    FileDialog PdfDialog; // the file the PDF printer writes
     PrinterSelection *Printer = nullptr;
     OnFirstUse<TAboutBox> AboutBox;
 
