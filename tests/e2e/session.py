@@ -338,6 +338,16 @@ class Boxes(SessionTest):
         program.wait_for_no_dialog()
 
 
+class Help(SessionTest):
+    def test_manual_without_a_browser(self):
+        program = self.start(environment={'PATH': self.folder, 'BROWSER': ''})
+        self.menu('h', 'r')
+        box = program.wait_for_dialog('Corvana')
+        self.assertTrue([label for label in box.labels if 'crvn_manual.htm を開けませんでした。' in label], box.labels)
+        key('Return')
+        program.wait_for_no_dialog()
+
+
 class Printing(SessionTest):
     """A machine with no print scheduler at all: CUPS_SERVER names a socket nobody serves."""
 
