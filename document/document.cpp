@@ -39,19 +39,26 @@ QMessageBox::StandardButton askSaveQuestion(QWidget *parent)
                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
 }
 
+// A space or nothing at all would not show between brackets.
+QString shownForm(const QString &form)
+{
+    if (form.isEmpty())
+        return QStringLiteral("（削除）");
+    if (form == QLatin1String(" "))
+        return QStringLiteral("（空白）");
+    return QStringLiteral("「%1」").arg(form);
+}
+
 // Lists what the letter file cannot hold, as the user sees it, and what each would become.
 QMessageBox::StandardButton askToReplaceUnsavable(QWidget *parent, const NearestForms::Found &found)
 {
     QString list;
     for (const NearestForms::Unsavable &unsavable : found.first) {
-        const QString form = NearestForms::nearestForm(unsavable.character);
         list += QStringLiteral("\n%1 行目　「%2」 U+%3 → %4")
                     .arg(unsavable.line)
                     .arg(QString::fromUcs4(&unsavable.character, 1))
                     .arg(QString::number(uint(unsavable.character), 16).toUpper().rightJustified(4, QLatin1Char('0')))
-                    .arg(form.isEmpty() ? QStringLiteral("（削除）")
-                         : form == QLatin1String(" ") ? QStringLiteral("（空白）")
-                                                      : QStringLiteral("「%1」").arg(form));
+                    .arg(shownForm(NearestForms::nearestForm(unsavable.character)));
     }
     if (found.distinct > found.first.size())
         list += QStringLiteral("\nほかに %1 種類").arg(found.distinct - found.first.size());

@@ -2,6 +2,7 @@
 
 #include "document/letterfile.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace NearestForms {
