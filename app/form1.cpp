@@ -137,6 +137,7 @@ TForm1::TForm1(QWidget *parent)
                      QFileDialog::AcceptOpen, AppDirs::templatesDir()),
       OpenDialogdic(this, QStringLiteral("OpenDialogdic"), QStringLiteral("Dictionary file(*.edic)"),
                     QFileDialog::AcceptOpen, AppDirs::dictionariesDir()),
+      PdfDialog(this, QStringLiteral("PdfDialog"), QStringLiteral("PDF file(*.pdf)"), QFileDialog::AcceptSave),
       AboutBox(this)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -310,6 +311,15 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     if ((event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)
         && takeFileDrop(event))
         return true;
+    // Enter on an item inserts its phrase as a double-click does: the keyboard's way to insert.
+    if (watched == ListBoxEng && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            guard([this] { AddtoMemoClick(ListBoxEng); });
+            return true;
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride
         && MenuShortcuts.contains(QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()))) {
         event->ignore();

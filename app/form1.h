@@ -107,6 +107,7 @@ public:
     FileDialog SaveDialog;
     FileDialog OpenDialogtemp;
     FileDialog OpenDialogdic;
+    FileDialog PdfDialog; // the file the PDF printer writes
     PrinterSelection *Printer = nullptr;
     OnFirstUse<TAboutBox> AboutBox;
 
@@ -136,6 +137,8 @@ private:
     bool saveLetter();
     bool saveLetterAs();
     void writeLetter(const QString &path);
+    QByteArray letterBytes();
+    void replaceUnsavable(const QString &text);
     void clearLetter();
     void loadLetterFile(const QString &path);
     void loadOpenedLetter(const QString &path);

@@ -2,6 +2,7 @@
 
 #include "datafiles/translationpairing.h"
 #include "document/letterfile.h"
+#include "document/nearestforms.h"
 #include "platform/errorbox.h"
 #include "platform/errors.h"
 
@@ -17,6 +18,7 @@
 #include <QTextBoundaryFinder>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QtMath>
@@ -37,6 +39,69 @@ QMessageBox::StandardButton askSaveQuestion(QWidget *parent)
                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
 }
 
+// A space or nothing at all would not show between brackets.
+QString shownForm(const QString &form)
+{
+    if (form.isEmpty())
+        return QStringLiteral("（削除）");
+    if (form == QLatin1String(" "))
+        return QStringLiteral("（空白）");
+    return QStringLiteral("「%1」").arg(form);
+}
+
+// Lists what the letter file cannot hold, as the user sees it, and what each would become.
+QMessageBox::StandardButton askToReplaceUnsavable(QWidget *parent, const NearestForms::Found &found)
+{
+    QString list;
+    for (const NearestForms::Unsavable &unsavable : found.first) {
+        list += QStringLiteral("\n%1 行目　「%2」 U+%3 → %4")
+                    .arg(unsavable.line)
+                    .arg(QString::fromUcs4(&unsavable.character, 1))
+                    .arg(QString::number(uint(unsavable.character), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                    .arg(shownForm(NearestForms::nearestForm(unsavable.character)));
+    }
+    if (found.distinct > found.first.size())
+        list += QStringLiteral("\nほかに %1 種類").arg(found.distinct - found.first.size());
+    return QMessageBox::warning(parent, QStringLiteral("ファイルの保存"),
+                                QStringLiteral("Shift_JIS で保存できない文字があります。%1\n\n"
+                                               "近い文字に置き換えて保存しますか？\n"
+                                               "［いいえ］を選ぶと、何も変えずに保存をやめます。")
+                                    .arg(list),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+}
+
+}
+
+// The letter's bytes for the file. Characters that it cannot hold are listed in a question
+// first: Yes puts their nearest forms in the letter, as one step that Undo takes back; No ends
+// the save, and whatever command asked for it, without a word.
+QByteArray TForm1::letterBytes()
+{
+    const QString text = letterText();
+    if (const NearestForms::Found found = NearestForms::unsavable(text, 10); found.distinct > 0) {
+        // A kept byte that would read back as other text is refused as ever, before any question.
+        LetterFile::refuseMisreadBytes(text);
+        if (askToReplaceUnsavable(this, found) != QMessageBox::Yes)
+            throw SilentAbort();
+        replaceUnsavable(text);
+        return LetterFile::fromEditorText(letterText());
+    }
+    return LetterFile::fromEditorText(text);
+}
+
+// The editor's positions are those of letterText(): each paragraph break is one character there.
+void TForm1::replaceUnsavable(const QString &text)
+{
+    const QList<NearestForms::Replacement> runs = NearestForms::replacements(text);
+    QTextCursor cursor(Memo->document());
+    cursor.beginEditBlock();
+    // From the end, so that the places still to come stay where they are.
+    for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
+        cursor.setPosition(int(run->at));
+        cursor.setPosition(int(run->at + run->length), QTextCursor::KeepAnchor);
+        cursor.insertText(run->by);
+    }
+    cursor.endEditBlock();
 }
 
 void TForm1::FileSaveClick(QObject *)
@@ -60,8 +125,8 @@ bool TForm1::saveLetter()
 
 bool TForm1::saveLetterAs()
 {
-    // A letter that cannot be written as code page 932 is refused before any dialog or file.
-    const QByteArray bytes = LetterFile::fromEditorText(letterText());
+    // A letter that cannot be written as code page 932 is mended or refused before any dialog.
+    const QByteArray bytes = letterBytes();
     SaveDialog->setWindowTitle(QStringLiteral("Save AS"));
     // The name box holds the current document name and nothing else: after New it is empty, so
     // Enter cannot replace the letter saved before.
@@ -76,7 +141,7 @@ bool TForm1::saveLetterAs()
 
 void TForm1::writeLetter(const QString &path)
 {
-    LetterFile::write(path, LetterFile::fromEditorText(letterText()));
+    LetterFile::write(path, letterBytes());
     Memo->document()->setModified(false);
 }
 

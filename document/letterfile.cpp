@@ -49,7 +49,7 @@ QChar windowsForm(QChar c)
 // the byte would read back as something else, the save is refused: a lead byte takes the byte
 // after it, so a mark for one joins the next character; and a mark for a byte that is a
 // character of its own (left from a broken pair) would read back as that character.
-void refuseMisreadBytes(QStringView crlf)
+void refuseMisread(QStringView crlf)
 {
     for (qsizetype i = 0; i < crlf.size(); ++i) {
         const char16_t c = crlf[i].unicode();
@@ -279,6 +279,17 @@ void EditorTextReader::releaseDecoded()
 #endif
 }
 
+bool canSave(char32_t character)
+{
+    return character <= 0xFFFF && Cp932::canEncode(windowsForm(QChar(char16_t(character))).unicode());
+}
+
+void refuseMisreadBytes(QStringView text)
+{
+    // A line break is no escape, as CR LF is none: the editor's text gives the same answer.
+    refuseMisread(text);
+}
+
 QByteArray fromEditorText(const QString &text)
 {
     QString crlf(text.size() + text.count(QLatin1Char('\n')), Qt::Uninitialized);
@@ -290,7 +301,7 @@ QByteArray fromEditorText(const QString &text)
     }
     Cp932::Encoded encoded = Cp932::encode(crlf);
     if (encoded.unencodable < 0) {
-        refuseMisreadBytes(crlf);
+        refuseMisread(crlf);
         return std::move(encoded.bytes);
     }
 

@@ -56,9 +56,17 @@ private:
     bool m_afterCr = false;
 };
 
+// Whether a letter file can hold this character: code page 932 has it, or it is the yen sign or
+// the overline, which are written as Windows writes them.
+bool canSave(char32_t character);
+
 // The editor's text to letter bytes, the yen sign and the overline written as Windows writes
 // them. Raises an error naming the first character that code page 932 cannot hold, with its
 // line, and one naming the line of a kept undefined byte that would read back as other text.
 QByteArray fromEditorText(const QString &text);
+
+// Raises the error of fromEditorText() for a kept undefined byte that would read back as other
+// text; no replacement of characters can mend that.
+void refuseMisreadBytes(QStringView text);
 
 }

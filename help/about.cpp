@@ -122,7 +122,7 @@ void TAboutBox::createButton()
 
 void TAboutBox::Label5Click(QObject *)
 {
-    openWithSystem(QUrl(HomePageAddress));
+    openWithSystem(QUrl(HomePageAddress), this);
 }
 
 // A click is a press and a release over the label, as with a button.

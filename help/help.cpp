@@ -18,17 +18,17 @@ QUrl supportPage()
 // against whatever folder the program happens to run in.
 void TForm1::HelpRefClickClick(QObject *)
 {
-    openWithSystem(QUrl::fromLocalFile(AppDirs::manualDir() + QStringLiteral("/crvn_manual.htm")));
+    openWithSystem(QUrl::fromLocalFile(AppDirs::manualDir() + QStringLiteral("/crvn_manual.htm")), this);
 }
 
 void TForm1::GetTemplate(QObject *)
 {
-    openWithSystem(supportPage());
+    openWithSystem(supportPage(), this);
 }
 
 void TForm1::GetDictionary(QObject *)
 {
-    openWithSystem(supportPage());
+    openWithSystem(supportPage(), this);
 }
 
 void TForm1::AboutBtnClick(QObject *)

@@ -256,6 +256,11 @@ QString decode(QByteArrayView bytes)
     return text;
 }
 
+bool canEncode(char16_t c)
+{
+    return encodeTable().code[c] != 0;
+}
+
 Encoded encode(QStringView text)
 {
     const EncodeTable &table = encodeTable();

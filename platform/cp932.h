@@ -19,6 +19,8 @@ struct Encoded {
     qsizetype unencodable = -1; // UTF-16 index in the text of the first character code page 932 cannot hold
 };
 Encoded encode(QStringView text);
+// Whether this one code unit has a code; a surrogate never has one.
+bool canEncode(char16_t c);
 // The reserved private-use code point that stands for an undecodable byte, and back.
 char16_t escapeFor(uchar byte);
 bool isEscape(char16_t c);

@@ -1,5 +1,6 @@
 #include "platform/cupsprinting.h"
 
+#include <QComboBox>
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
@@ -34,6 +35,36 @@ void hidePageChoices(QPrintDialog &dialog)
         if (auto *widget = dialog.findChild<QWidget *>(QLatin1String(name)))
             widget->hide();
     }
+}
+
+void keepFileNameAside(QPrintDialog &dialog)
+{
+    // The object names of Qt 6.4's printer form (qprintwidget.ui).
+    auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+    auto *fileName = dialog.findChild<QWidget *>(QStringLiteral("filename"));
+    if (!printers || !fileName)
+        return;
+    // After Qt's own handler, which enables the box whenever the file printer is chosen.
+    QObject::connect(printers, &QComboBox::currentIndexChanged, fileName, [fileName] { fileName->setEnabled(false); });
+}
+
+void nameFilePrinter(QPrintDialog &dialog, const QString &name)
+{
+    auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+    if (printers && printers->count() > 0)
+        printers->setItemText(printers->count() - 1, name);
+    for (const char *widget : {"filename", "lOutput", "fileBrowser"}) {
+        if (auto *part = dialog.findChild<QWidget *>(QLatin1String(widget))) {
+            part->hide();
+            part->setEnabled(false);
+        }
+    }
+}
+
+void chooseFilePrinter(QPrintDialog &dialog)
+{
+    if (auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers")); printers && printers->count() > 0)
+        printers->setCurrentIndex(printers->count() - 1);
 }
 
 void copyWithoutPageChoices(const QPrinter &from, QPrinter &to)

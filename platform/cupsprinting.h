@@ -2,6 +2,7 @@
 
 class QPrintDialog;
 class QPrinter;
+class QString;
 
 // What Qt's print dialog and print engine do on their own with CUPS, where the letter always
 // prints whole. Both reach into Qt's internals (widget names, an engine key); they were checked
@@ -11,6 +12,16 @@ namespace PrintServiceOptions {
 // With CUPS, Qt's print dialog offers a page range and an odd/even page set whatever its options
 // say, and a reversed page order besides: hidden each time the dialog is shown.
 void hidePageChoices(QPrintDialog &dialog);
+
+// Qt's print dialog lists its file printer last, with a box for the file's name. The box is
+// hidden and kept out of Qt's checks (which would ask about replacing a file nobody named yet);
+// the program asks for the name itself. Called once, when the dialog is made.
+void keepFileNameAside(QPrintDialog &dialog);
+// Gives the file printer, the last entry of Qt's printer list, the program's name for it. Called
+// at each showing: Qt adds the entry then.
+void nameFilePrinter(QPrintDialog &dialog, const QString &name);
+// Chooses the file printer in the list, as the user would.
+void chooseFilePrinter(QPrintDialog &dialog);
 
 // Copies the print service's own job options (those of the dialog's Properties: job options,
 // pages per sheet, ...), less any page range or page set.

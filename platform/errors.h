@@ -14,7 +14,7 @@ private:
     QString m_text;
 };
 
-// Ends an operation without a word; only the close check raises it.
+// Ends an operation without a word: the close check's Cancel, and No to mending a letter for saving.
 class SilentAbort : public std::exception
 {
 public:

@@ -1,6 +1,13 @@
 #include "platform/shell.h"
 
+#include "platform/errorbox.h"
+
 #include <QDesktopServices>
+#include <QDir>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -11,14 +18,51 @@ SystemOpener &opener()
     return current;
 }
 
+void reportCannotOpen(const QUrl &url, QWidget *owner)
+{
+    const QString name = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    QMessageBox::warning(owner, ApplicationTitle,
+                         QStringLiteral("%1 を開けませんでした。\n\n"
+                                        "これを開くアプリケーション（ウェブブラウザ）がこのコンピュータに見つからないか、"
+                                        "開くのに失敗しました。ウェブブラウザをインストールしてから、もう一度お試しください。")
+                             .arg(name));
 }
 
-void openWithSystem(const QUrl &url)
+}
+
+void openWithSystem(const QUrl &url, QWidget *owner)
 {
-    if (opener())
+    if (opener()) {
         opener()(url);
-    else
-        QDesktopServices::openUrl(url);
+        return;
+    }
+    // Qt starts xdg-open and forgets it, so a desktop with no browser fails unseen. Started here,
+    // its exit code tells: anything but 0 means that nothing opened the document.
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty()) {
+        if (!QDesktopServices::openUrl(url))
+            reportCannotOpen(url, owner);
+        return;
+    }
+    // With no parent: xdg-open may wait for the browser it started, and a program that ends
+    // meanwhile must not take the browser down with it. The object is let go when it finishes.
+    auto *process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setProgram(xdgOpen);
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    const QPointer<QWidget> shownOver(owner);
+    QObject::connect(process, &QProcess::finished, process, [process, url, shownOver](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status != QProcess::NormalExit || code != 0)
+            reportCannotOpen(url, shownOver);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, url, shownOver](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        reportCannotOpen(url, shownOver);
+    });
+    process->start();
 }
 
 void setSystemOpener(SystemOpener replacement)

@@ -4,6 +4,7 @@
 #include "printing/printerdialogs.h"
 #include "printing/printerselection.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrinter>
 
@@ -17,6 +18,20 @@ bool confirmPrinting(QWidget *parent)
                                     QStringLiteral("印刷を開始します。よろしいですか？"),
                                     QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
         == QMessageBox::Ok;
+}
+
+// The PDF printer's file: the letter's own name with ".pdf", "letter.pdf" for a letter never
+// saved. Unlike the letter's own save dialog, this one adds the extension and asks before it
+// replaces a file: nothing the user wrote is lost to a PDF.
+bool choosePdfFile(FileDialog &dialog, const QString &documentName, QString &path)
+{
+    dialog->setWindowTitle(QStringLiteral("PDF ファイルに印刷"));
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    const QFileInfo letter(documentName);
+    const QString name = documentName.isEmpty() ? QStringLiteral("letter.pdf")
+                                                : letter.dir().filePath(letter.completeBaseName() + QStringLiteral(".pdf"));
+    return dialog.choose(name, path);
 }
 
 PrinterSelection &selectionOf(TForm1 &form)
@@ -37,10 +52,16 @@ void TForm1::FilePrintClick(QObject *)
         return;
     PrinterSelection &selection = selectionOf(*this);
     const std::unique_ptr<QPrinter> chosen = selection.copyOfCurrent();
-    LetterPrintDialog dialog(chosen.get(), this);
+    LetterPrintDialog dialog(chosen.get(), PrinterSelection::isPdfPrinter(selection.current()), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     selection.adopt(*chosen);
+    if (PrinterSelection::isPdfPrinter(selection.current())) {
+        QString path;
+        if (!choosePdfFile(PdfDialog, documentName(), path))
+            return;
+        selection.current().setOutputFileName(path);
+    }
     printLetter(selection, *Memo, documentName());
 }
 

@@ -1,6 +1,7 @@
 #include "printing/printerdialogs.h"
 
 #include "platform/cupsprinting.h"
+#include "printing/printerselection.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -12,19 +13,29 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-LetterPrintDialog::LetterPrintDialog(QPrinter *copy, QWidget *parent)
-    : QPrintDialog(copy, parent)
+#include <utility>
+
+LetterPrintDialog::LetterPrintDialog(QPrinter *copy, bool onPdfPrinter, QWidget *parent)
+    : QPrintDialog(copy, parent), m_onPdfPrinter(onPdfPrinter)
 {
-    setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies);
+    // Qt's file printer, after the system's printers, is the PDF printer; its file is named in a
+    // save dialog once the print dialog is confirmed.
+    setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies
+               | QAbstractPrintDialog::PrintToFile);
     setPrintRange(QAbstractPrintDialog::AllPages);
+    PrintServiceOptions::keepFileNameAside(*this);
 }
 
 // Qt's own showing brings the page choices back each time; the selection keeps none of them.
 void LetterPrintDialog::setVisible(bool visible)
 {
     QPrintDialog::setVisible(visible);
-    if (visible)
+    if (visible) {
         PrintServiceOptions::hidePageChoices(*this);
+        PrintServiceOptions::nameFilePrinter(*this, PrinterSelection::pdfPrinterName());
+        if (std::exchange(m_onPdfPrinter, false))
+            PrintServiceOptions::chooseFilePrinter(*this);
+    }
 }
 
 namespace {
@@ -57,6 +68,7 @@ PrinterSetupBox::PrinterSetupBox(QPrinter *copy, const QStringList &installed, Q
     m_printers = new QComboBox(printerBox);
     m_printers->setObjectName(QStringLiteral("printerName"));
     m_printers->addItems(installed);
+    m_printers->addItem(PrinterSelection::pdfPrinterName());
     auto *printerForm = new QFormLayout(printerBox);
     printerForm->addRow(QStringLiteral("プリンタ名(&N):"), m_printers);
 
@@ -85,7 +97,9 @@ PrinterSetupBox::PrinterSetupBox(QPrinter *copy, const QStringList &installed, Q
     grid->addWidget(orientationBox, 1, 1);
     grid->addWidget(buttons, 2, 0, 1, 2);
 
-    const int current = m_printers->findText(m_printer->printerName(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int current = PrinterSelection::isPdfPrinter(*m_printer)
+        ? pdfIndex()
+        : m_printers->findText(m_printer->printerName(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (current >= 0)
         m_printers->setCurrentIndex(current);
     fillPaperSizes(m_printers->currentText());
@@ -102,12 +116,18 @@ PrinterSetupBox::PrinterSetupBox(QPrinter *copy, const QStringList &installed, Q
     connect(m_printers, &QComboBox::currentTextChanged, this, &PrinterSetupBox::fillPaperSizes);
 }
 
+// The PDF printer comes last, after the system's printers.
+int PrinterSetupBox::pdfIndex() const
+{
+    return m_printers->count() - 1;
+}
+
 // A paper kept across a change of printer when the new printer has it too; otherwise that
 // printer's own default.
 void PrinterSetupBox::fillPaperSizes(const QString &printerName)
 {
     const QPageSize before = m_paper->currentData().value<QPageSize>();
-    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    const QPrinterInfo info = m_printers->currentIndex() == pdfIndex() ? QPrinterInfo() : QPrinterInfo::printerInfo(printerName);
     QList<QPageSize> sizes = info.isNull() ? QList<QPageSize>() : info.supportedPageSizes();
     if (sizes.isEmpty())
         sizes = commonPaperSizes();
@@ -122,8 +142,10 @@ void PrinterSetupBox::fillPaperSizes(const QString &printerName)
 
 void PrinterSetupBox::accept()
 {
-    if (m_printers->currentIndex() >= 0)
-        m_printer->setPrinterName(m_printers->currentText());
+    if (m_printers->currentIndex() == pdfIndex())
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+    else if (m_printers->currentIndex() >= 0)
+        PrinterSelection::chooseSystemPrinter(*m_printer, m_printers->currentText());
     const QPageSize size = m_paper->currentData().value<QPageSize>();
     if (size.isValid())
         m_printer->setPageSize(size);

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -13,15 +14,17 @@ namespace {
 // or a repaint waits less than one frame of the screen.
 constexpr qint64 EventBudgetMs = 10;
 
-// The destination is copied only when the source names a printer: a dialog that shows no
-// printer (none is installed any more) leaves the printer as it was.
+// The destination is copied only when the source names a printer or is the PDF printer: a dialog
+// that shows no printer leaves the printer as it was.
 void copySettings(const QPrinter &from, QPrinter &to)
 {
     if (from.outputFormat() == QPrinter::NativeFormat && !from.printerName().isEmpty()) {
-        to.setPrinterName(from.printerName());
-    } else if (from.outputFormat() == QPrinter::PdfFormat && !from.outputFileName().isEmpty()) {
+        PrinterSelection::chooseSystemPrinter(to, from.printerName());
+    } else if (from.outputFormat() == QPrinter::PdfFormat) {
+        // Qt turns a printer given an empty file name back to the system's printers.
+        if (!from.outputFileName().isEmpty())
+            to.setOutputFileName(from.outputFileName());
         to.setOutputFormat(QPrinter::PdfFormat);
-        to.setOutputFileName(from.outputFileName());
     }
     // After the printer: choosing a printer resets the paper to one that printer has.
     to.setPageLayout(from.pageLayout());
@@ -43,6 +46,9 @@ PrinterSelection::PrinterSelection(QObject *parent)
     if (!name.isEmpty()) {
         m_current = std::make_unique<QPrinter>(QPrinter::HighResolution);
         m_current->setPrinterName(name);
+    } else if (m_installed.isEmpty()) {
+        m_current = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_current->setOutputFormat(QPrinter::PdfFormat);
     }
 }
 
@@ -52,6 +58,25 @@ PrinterSelection::PrinterSelection(std::unique_ptr<QPrinter> start, QObject *par
 }
 
 PrinterSelection::~PrinterSelection() = default;
+
+QString PrinterSelection::pdfPrinterName()
+{
+    return QStringLiteral("PDF ファイル");
+}
+
+bool PrinterSelection::isPdfPrinter(const QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat;
+}
+
+void PrinterSelection::chooseSystemPrinter(QPrinter &printer, const QString &name)
+{
+    if (printer.outputFormat() != QPrinter::NativeFormat) {
+        printer.setOutputFileName(QString());
+        printer.setOutputFormat(QPrinter::NativeFormat);
+    }
+    printer.setPrinterName(name);
+}
 
 QString PrinterSelection::usableDefault(const QStringList &installed, const QString &systemDefault)
 {
@@ -96,8 +121,11 @@ PrintJob::~PrintJob()
 
 QPainter &PrintJob::begin()
 {
-    if (!m_surface.begin(&m_printer))
+    if (!m_surface.begin(&m_printer)) {
+        if (PrinterSelection::isPdfPrinter(m_printer))
+            throw UserError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(m_printer.outputFileName())));
         throw UserError(QStringLiteral("Printer selected is not valid"));
+    }
     m_selection.m_printing = true;
     return m_surface;
 }

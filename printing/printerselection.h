@@ -15,6 +15,9 @@ class QPrinter;
 // the printer setup dialog and the print command. It is made at the first use of either command
 // and starts on the system's default printer, which counts only if an installed printer bears
 // exactly its name. The list of installed printers is taken then, once for the whole run.
+//
+// Besides the system's printers there is always the PDF printer, which writes the pages to a PDF
+// file named at each print; a machine with no printer at all starts on it.
 class PrinterSelection : public QObject
 {
     Q_OBJECT
@@ -24,6 +27,13 @@ public:
     // Starts on the given printer instead of the system's default, a PDF file for instance.
     PrinterSelection(std::unique_ptr<QPrinter> start, QObject *parent);
     ~PrinterSelection() override;
+
+    // The PDF printer's name, listed after the system's printers.
+    static QString pdfPrinterName();
+    static bool isPdfPrinter(const QPrinter &printer);
+    // Puts a printer that was the PDF printer back on a system printer: Qt keeps the PDF output
+    // otherwise, whatever printer it is then given.
+    static void chooseSystemPrinter(QPrinter &printer, const QString &name);
 
     // The default printer's name if one of the installed printers bears it, case included;
     // otherwise empty.

@@ -80,7 +80,10 @@ private slots:
     void saveWithNameWritesAtOnce();
     void saveAsTakesNameAsTyped();
     void saveAsFailureKeepsLetterAndNamesPath();
-    void unencodableLetterIsNotSaved();
+    void unsavableCharacters_data();
+    void unsavableCharacters();
+    void unsavableCharactersStopNew();
+    void misreadByteIsRefusedBeforeMending();
     void saveQuestion_data();
     void saveQuestion();
     void closeCheck_data();
@@ -229,26 +232,116 @@ void TestDocument::saveAsFailureKeepsLetterAndNamesPath()
     QCOMPARE(answer.seen()[2].text, QStringLiteral("Cannot create file %1.").arg(underMissing));
 }
 
-void TestDocument::unencodableLetterIsNotSaved()
+namespace {
+
+const QString PastedLetter = QStringLiteral("Dear Ren\u00e9e,\nCaf\u00e9 \u2013 \u20ac5\u00a0\u2022 M\u00fcller, Ren\u00e9e\n\u00a5100 \u2014 \u3042");
+
+QString replaceQuestion(const QString &list)
 {
+    return QStringLiteral("Shift_JIS で保存できない文字があります。%1\n\n"
+                          "近い文字に置き換えて保存しますか？\n［いいえ］を選ぶと、何も変えずに保存をやめます。")
+        .arg(list);
+}
+
+}
+
+// Pasted characters that a letter file cannot hold are listed once each, with the line where
+// they are first used; Yes mends and saves them in one step that Undo takes back, No and Esc
+// leave the letter and the file as they were.
+void TestDocument::unsavableCharacters_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("yes") << QStringLiteral("Yes");
+    QTest::newRow("no") << QStringLiteral("No");
+    QTest::newRow("escape") << QStringLiteral("Esc");
+}
+
+void TestDocument::unsavableCharacters()
+{
+    QFETCH(QString, answer);
     TForm1 form;
     const QString file = path(QStringLiteral("letter.txt"));
-    writeFileBytes(file, "old");
-    ModalAnswerer answer;
-    answer.then(chooseFile(file));
+    ModalAnswerer answers;
+    answers.then(chooseFile(file));
     run(form, "FileSaveAs");
     writeFileBytes(file, "old");
 
     form.Memo->selectAll();
-    form.Memo->insertPlainText(QStringLiteral("Dear Ren\u00e9e,\nSee you at the caf\u00e9."));
-    answer.then(press(QMessageBox::Ok));
+    form.Memo->insertPlainText(PastedLetter);
+    const int undoSteps = form.Memo->document()->availableUndoSteps();
+    answers.follow({answer});
     run(form, "FileSave");
-    QVERIFY(answer.allAnswered());
-    QCOMPARE(answer.seen().constLast().text,
-             QStringLiteral("Shift_JIS で保存できない文字があるため、保存しませんでした (1 行目の「\u00e9」 U+00E9)"));
-    QCOMPARE(readFileBytes(file), QByteArray("old"));
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(answers.seen().constLast().title, QStringLiteral("ファイルの保存"));
+    QCOMPARE(answers.seen().constLast().text,
+             replaceQuestion(QStringLiteral("\n1 行目　「\u00e9」 U+00E9 → 「e」"
+                                            "\n2 行目　「\u2013」 U+2013 → 「-」"
+                                            "\n2 行目　「\u20ac」 U+20AC → 「EUR」"
+                                            "\n2 行目　「\u00a0」 U+00A0 → （空白）"
+                                            "\n2 行目　「\u2022」 U+2022 → 「\u30fb」"
+                                            "\n2 行目　「\u00fc」 U+00FC → 「u」")));
+
+    if (answer != QLatin1String("Yes")) {
+        QCOMPARE(readFileBytes(file), QByteArray("old"));
+        QCOMPARE(form.letterText(), PastedLetter);
+        QVERIFY(form.isLetterModified());
+        QCOMPARE(form.Memo->document()->availableUndoSteps(), undoSteps);
+        return;
+    }
+    QCOMPARE(readFileBytes(file), QByteArray("Dear Renee,\r\nCafe - EUR5 \x81\x45 Muller, Renee\r\n\\100 \x81\x5c \x82\xa0"));
+    QVERIFY(!form.isLetterModified());
+    run(form, "EditUndo");
+    QCOMPARE(form.letterText(), PastedLetter);
+}
+
+// No ends the command that asked for the save as the save question's Cancel would; and a long
+// list names the first ten.
+void TestDocument::unsavableCharactersStopNew()
+{
+    TForm1 form;
+    QString letter;
+    for (char16_t c = 0x00E0; c < 0x00E0 + 12; ++c)
+        letter += QStringLiteral("line %1\n").arg(QChar(c));
+    form.Memo->setPlainText(letter);
+    form.Memo->document()->setModified(true);
+    ModalAnswerer answers;
+    // The letter is mended or not before a name is asked for.
+    answers.follow({QStringLiteral("Yes"), QStringLiteral("No")});
+    run(form, "FileNew");
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(answers.seen().size(), 2);
+    const QString question = answers.seen()[1].text;
+    QVERIFY2(question.contains(QStringLiteral("\n10 行目　「\u00e9」 U+00E9 → 「e」\nほかに 2 種類\n")), qPrintable(question));
+    QVERIFY(!question.contains(QStringLiteral("11 行目")));
+    QCOMPARE(form.letterText(), letter);
     QVERIFY(form.isLetterModified());
-    QCOMPARE(form.letterText(), QStringLiteral("Dear Ren\u00e9e,\nSee you at the caf\u00e9."));
+    QVERIFY(!QFile::exists(files().value(QStringLiteral("save"))));
+
+    // Closing asks again, and No keeps the window open.
+    answers.follow({QStringLiteral("Yes"), QStringLiteral("No")});
+    QVERIFY(!form.close());
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(form.letterText(), letter);
+}
+
+// A kept byte that would read back as another character is refused as before, with no question:
+// no replacement would mend it.
+void TestDocument::misreadByteIsRefusedBeforeMending()
+{
+    const QString file = path(QStringLiteral("stray.txt"));
+    writeFileBytes(file, "ab\x82");
+    TForm1 form;
+    ModalAnswerer answers;
+    answers.then(chooseFile(file));
+    run(form, "FileOpen");
+    form.Memo->moveCursor(QTextCursor::End);
+    form.Memo->insertPlainText(QStringLiteral("\u00e9"));
+    answers.then(press(QMessageBox::Ok));
+    run(form, "FileSave");
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(answers.seen().constLast().text,
+             QStringLiteral("読めないバイトが次の文字とつながり、開き直すと別の文字になるため、保存しませんでした (1 行目のバイト 0x82)"));
+    QCOMPARE(readFileBytes(file), QByteArray("ab\x82"));
 }
 
 // The save question as New asks it: what the answer leaves behind.

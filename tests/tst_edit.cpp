@@ -1,10 +1,12 @@
 #include "app/form1.h"
+#include "platform/qttranslation.h"
 #include "testutil.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
@@ -41,6 +43,9 @@ class TestEdit : public QObject
     Q_OBJECT
 
 private slots:
+    // Qt's own texts in Japanese, as the program has them.
+    void initTestCase() { installQtTranslation(); }
+
     void commandsActOnTheLetter_data();
     void commandsActOnTheLetter();
     void cutAllThenUndoBringsLetterBack();
@@ -48,6 +53,7 @@ private slots:
     void clearTheDocument();
     void clearThenUndoDoesNothing();
     void copyAllLeavesAllSelected();
+    void contextMenusNameUndoAndRedoApart();
 };
 
 // Whichever control has the focus and whichever way the command comes, it works on the letter.
@@ -188,6 +194,41 @@ void TestEdit::copyAllLeavesAllSelected()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Dear Sir"));
     QCOMPARE(form.Memo->textCursor().selectedText(), QStringLiteral("Dear Sir"));
     QVERIFY(!form.isLetterModified());
+}
+
+namespace {
+
+QStringList captions(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << action->text().section(QLatin1Char('\t'), 0, 0);
+    return texts;
+}
+
+}
+
+// The Edit menu's Undo is "やり直す"; in the edits' context menus the same word is Undo too, never
+// Redo.
+void TestEdit::contextMenusNameUndoAndRedoApart()
+{
+    TForm1 form;
+    prepare(form);
+    QCOMPARE(form.action(QStringLiteral("EditUndo"))->text(), QStringLiteral("やり直す(&U)"));
+
+    // The letter's menu as a right-click brings it up.
+    emit form.Memo->customContextMenuRequested(QPoint(5, 5));
+    auto *letterMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(letterMenu);
+    const QStringList letter = captions(letterMenu);
+    letterMenu->close();
+    std::unique_ptr<QMenu> paneMenu(form.MemoJap->createStandardContextMenu());
+    for (const QStringList &texts : {letter, captions(paneMenu.get())}) {
+        QVERIFY2(texts.contains(QStringLiteral("やり直す(&U)")), qPrintable(texts.join(u'|')));
+        QVERIFY2(texts.contains(QStringLiteral("再実行(&R)")), qPrintable(texts.join(u'|')));
+        QCOMPARE(texts.filter(QStringLiteral("やり直す")).size(), 1);
+        QVERIFY(texts.contains(QStringLiteral("切り取り(&T)")));
+    }
 }
 
 QTEST_MAIN(TestEdit)

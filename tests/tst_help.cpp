@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -38,6 +40,8 @@ private slots:
     void closingTheBoxChangesNothing();
     void escapeLeavesTheBoxOpen();
     void everyShowingIsTheSame();
+    void desktopThatCannotOpen_data();
+    void desktopThatCannotOpen();
 
 private:
     // Opens the about box through its menu item and runs `whileOpen` on it; `close` must close
@@ -412,6 +416,67 @@ void TestHelp::everyShowingIsTheSame()
     QCOMPARE(looks.at(0).size(), QSize(329, 246));
     QVERIFY(looks.at(0) == looks.at(1));
     QCOMPARE(places.at(0), places.at(1));
+}
+
+// The desktop's own opener, xdg-open, as a machine gives it: none at all (Qt then finds no
+// browser either), one that fails as it does where no browser is installed, and one that opens.
+void TestHelp::desktopThatCannotOpen_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("xdgOpen");  // the script's exit code; empty: no xdg-open
+    QTest::addColumn<QString>("named");    // what the message names; empty: no message
+    const QString manual = manualUrl().toLocalFile();
+    const QString support = supportPage().toString();
+    QTest::newRow("manual, no xdg-open") << "HelpRef" << QString() << manual;
+    QTest::newRow("support page, no xdg-open") << "GetTemplate1" << QString() << support;
+    QTest::newRow("manual, xdg-open finds no browser") << "HelpBtn" << "3" << manual;
+    QTest::newRow("support page, xdg-open finds no browser") << "Getmore1" << "3" << support;
+    QTest::newRow("manual opened") << "HelpRef" << "0" << QString();
+}
+
+void TestHelp::desktopThatCannotOpen()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, xdgOpen);
+    QFETCH(QString, named);
+    setSystemOpener({});
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    qunsetenv("BROWSER");
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        if (!browser.isNull())
+            qputenv("BROWSER", browser);
+    });
+    const QString asked = bin.filePath(QStringLiteral("asked"));
+    if (!xdgOpen.isEmpty()) {
+        writeFileBytes(bin.filePath(QStringLiteral("xdg-open")),
+                       QStringLiteral("#!/bin/sh\nprintf %s \"$1\" > '%1'\nexit %2\n").arg(asked, xdgOpen).toUtf8());
+        QFile::setPermissions(bin.filePath(QStringLiteral("xdg-open")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    TForm1 form;
+    ModalAnswerer answer;
+    if (!named.isEmpty())
+        answer.then(press(QMessageBox::Ok));
+    form.action(command)->trigger();
+    if (!xdgOpen.isEmpty()) {
+        QTRY_VERIFY(QFile::exists(asked));
+        QTRY_COMPARE(readFileBytes(asked), named.isEmpty() ? manualUrl().toLocalFile().toUtf8() : named.toUtf8());
+    }
+    if (named.isEmpty()) {
+        QTest::qWait(500);
+        QVERIFY(answer.seen().isEmpty());
+        return;
+    }
+    QTRY_VERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().constFirst().title, QStringLiteral("Corvana"));
+    QCOMPARE(answer.seen().constFirst().text,
+             QStringLiteral("%1 を開けませんでした。\n\n"
+                            "これを開くアプリケーション（ウェブブラウザ）がこのコンピュータに見つからないか、"
+                            "開くのに失敗しました。ウェブブラウザをインストールしてから、もう一度お試しください。").arg(named));
 }
 
 QTEST_MAIN(TestHelp)

@@ -2,14 +2,19 @@
 #include "printing/letterprintlayout.h"
 #include "printing/printerdialogs.h"
 #include "printing/printerselection.h"
+#include "printing/printtext.h"
 
 #include "pdftext.h"
 #include "testutil.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QFileInfo>
+#include <QDir>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -66,7 +71,14 @@ ModalAnswerer::Answer answerPrintDialog(bool confirm, int copies = 0)
     return [confirm, copies](QWidget *modal) {
         auto *dialog = qobject_cast<QPrintDialog *>(modal);
         QVERIFY2(dialog, "expected the print dialog");
-        QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintToFile));
+        // The PDF printer is Qt's file printer, last in the list, without Qt's box for the file.
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        QVERIFY2(printers && printers->count() > 0, "the print dialog lists no printer");
+        QCOMPARE(printers->itemText(printers->count() - 1), QStringLiteral("PDF ファイル"));
+        for (const char *name : {"filename", "lOutput", "fileBrowser"}) {
+            auto *widget = dialog->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(widget && widget->isHidden(), name);
+        }
         QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintSelection));
         QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintPageRange));
         QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
@@ -84,8 +96,11 @@ ModalAnswerer::Answer answerPrintDialog(bool confirm, int copies = 0)
             QVERIFY2(spin, "the print dialog has no copies box");
             spin->setValue(copies);
         }
+        // As the Print button does, with Qt's checks first.
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QVERIFY2(buttons && buttons->button(QDialogButtonBox::Ok), "the print dialog has no Print button");
         if (confirm)
-            dialog->accept();
+            buttons->button(QDialogButtonBox::Ok)->click();
         else
             dialog->reject();
     };
@@ -130,7 +145,9 @@ struct Printing {
     void print(int copies = 0)
     {
         ModalAnswerer answer;
-        answer.then(answerQuestion(QMessageBox::Ok)).then(answerPrintDialog(true, copies));
+        // The PDF printer asks for its file each time, and before it replaces one.
+        QFile::remove(pdf);
+        answer.then(answerQuestion(QMessageBox::Ok)).then(answerPrintDialog(true, copies)).then(chooseFile(pdf));
         form.action(QStringLiteral("FilePrint"))->trigger();
         QVERIFY(answer.allAnswered());
     }
@@ -237,6 +254,8 @@ private slots:
     void surfaceThatCannotBeMade();
     void usableDefault_data();
     void usableDefault();
+    void pdfPrinterWithoutAnyPrinter();
+    void pdfFileNotChosenPrintsNothing();
 };
 
 void TestPrint::linesGoWhereTheLayoutPutsThem_data()
@@ -575,6 +594,7 @@ void TestPrint::printerDialogsRefusedWhilePrinting()
     ModalAnswerer answer;
     answer.then(answerQuestion(QMessageBox::Ok))
         .then(answerPrintDialog(true))
+        .then(chooseFile(printing.pdf))
         .then(answerQuestion(QMessageBox::Ok))
         .then(answerPrintDialog(true, 4))
         .then(press(QMessageBox::Ok))
@@ -585,8 +605,8 @@ void TestPrint::printerDialogsRefusedWhilePrinting()
     printing.form.action(QStringLiteral("FilePrint"))->trigger();
     QVERIFY(answer.allAnswered());
     QVERIFY(tryBoth.done());
-    QCOMPARE(answer.seen().at(4).text, QStringLiteral("Printing in progress."));
-    QCOMPARE(answer.seen().at(6).text, QStringLiteral("Printing in progress."));
+    QCOMPARE(answer.seen().at(5).text, QStringLiteral("Printing in progress."));
+    QCOMPARE(answer.seen().at(7).text, QStringLiteral("Printing in progress."));
 
     QCOMPARE(printing.form.Printer->current().copyCount(), 1);
     QCOMPARE(printing.form.Printer->current().pageLayout().orientation(), QPageLayout::Portrait);
@@ -610,11 +630,14 @@ void TestPrint::surfaceThatCannotBeMade()
 {
     Printing printing(QStringLiteral("missing/out.pdf"));
     ModalAnswerer answer;
-    answer.then(answerQuestion(QMessageBox::Ok)).then(answerPrintDialog(true)).then(press(QMessageBox::Ok));
+    answer.then(answerQuestion(QMessageBox::Ok))
+        .then(answerPrintDialog(true))
+        .then(chooseFile(printing.pdf))
+        .then(press(QMessageBox::Ok));
     printing.form.action(QStringLiteral("FilePrint"))->trigger();
     QVERIFY(answer.allAnswered());
     QCOMPARE(answer.seen().last().title, QStringLiteral("Corvana"));
-    QCOMPARE(answer.seen().last().text, QStringLiteral("Printer selected is not valid."));
+    QCOMPARE(answer.seen().last().text, QStringLiteral("Cannot create file %1.").arg(printing.pdf));
     QVERIFY(!printing.form.Printer->isPrinting());
 
     // The failed job left nothing behind: once the folder is there, the same printer prints.
@@ -644,10 +667,112 @@ void TestPrint::usableDefault()
     QTEST(PrinterSelection::usableDefault(installed, systemDefault), "usable");
 }
 
+namespace {
+
+// The PDF printer's save dialog: what its name box held, then `path` typed and confirmed.
+ModalAnswerer::Answer answerPdfDialog(QString *shown, const QString &path)
+{
+    return [shown, path](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(dialog, "expected the PDF file's save dialog");
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("PDF file(*.pdf)")});
+        auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(box);
+        *shown = box->text();
+        chooseFile(path)(modal);
+    };
+}
+
+}
+
+// A machine with no printer at all: both dialogs offer the PDF printer alone and start on it.
+// The file is named in a save dialog, the letter's own name with ".pdf" or "letter.pdf"; the
+// setup dialog's paper and orientation apply to it.
+void TestPrint::pdfPrinterWithoutAnyPrinter()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTemporaryDir dir;
+    form.Memo->setPlainText(numberedLines(50));
+
+    ModalAnswerer setup;
+    setup.then(answerSetupDialog(true, [](PrinterSetupBox *dialog) {
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printerName"));
+        QCOMPARE(printers->count(), 1);
+        QCOMPARE(printers->currentText(), QStringLiteral("PDF ファイル"));
+        auto *paper = dialog->findChild<QComboBox *>(QStringLiteral("paperSize"));
+        for (int i = 0; i < paper->count(); ++i) {
+            if (paper->itemData(i).value<QPageSize>().id() == QPageSize::A4)
+                paper->setCurrentIndex(i);
+        }
+        dialog->findChild<QRadioButton *>(QStringLiteral("landscape"))->setChecked(true);
+    }));
+    form.action(QStringLiteral("FilePrintSetup"))->trigger();
+    QVERIFY(setup.allAnswered());
+
+    // Untitled: "letter.pdf"; a name typed without its extension gets it.
+    QString shown;
+    ModalAnswerer answer;
+    answer.then(answerQuestion(QMessageBox::Ok))
+        .then([](QWidget *modal) {
+            auto *printers = modal->findChild<QComboBox *>(QStringLiteral("printers"));
+            QVERIFY(printers);
+            QCOMPARE(printers->currentText(), QStringLiteral("PDF ファイル"));
+            answerPrintDialog(true)(modal);
+        })
+        .then(answerPdfDialog(&shown, dir.filePath(QStringLiteral("untitled"))));
+    form.action(QStringLiteral("FilePrint"))->trigger();
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(shown, QStringLiteral("letter.pdf"));
+    const PdfText untitled = readPdfText(dir.filePath(QStringLiteral("untitled.pdf")));
+    QVERIFY2(untitled.ok, qPrintable(untitled.error));
+    // A4 landscape: 842 by 595 points.
+    QCOMPARE(qRound(untitled.pageWidth), 842);
+    QCOMPARE(qRound(untitled.pageHeight), 595);
+    QCOMPARE(untitled.rows().first().text, QStringLiteral("L001"));
+
+    // A saved letter: its own name, with ".pdf"; the header names the letter.
+    const QString letter = dir.filePath(QStringLiteral("thanks.txt"));
+    ModalAnswerer save;
+    save.then(chooseFile(letter));
+    form.action(QStringLiteral("FileSaveAs"))->trigger();
+    QVERIFY(save.allAnswered());
+    ModalAnswerer again;
+    again.then(answerQuestion(QMessageBox::Ok)).then(answerPrintDialog(true))
+        .then(answerPdfDialog(&shown, dir.filePath(QStringLiteral("thanks.pdf"))));
+    form.action(QStringLiteral("FilePrint"))->trigger();
+    QVERIFY(again.allAnswered());
+    QCOMPARE(QFileInfo(shown).fileName(), QStringLiteral("thanks.pdf"));
+    const PdfText named = readPdfText(dir.filePath(QStringLiteral("thanks.pdf")));
+    QVERIFY2(named.ok, qPrintable(named.error));
+    QVERIFY(named.pages >= 2);
+    QCOMPARE(named.rows().first().text, letter);
+    QCOMPARE(pdfInfoField(dir.filePath(QStringLiteral("thanks.pdf")), QStringLiteral("Title")),
+             PrintText::cutToCp932Bytes(QStringLiteral("Corvana - ") + letter, 31));
+}
+
+// Cancelling the file's dialog prints nothing; the printer chosen stays chosen.
+void TestPrint::pdfFileNotChosenPrintsNothing()
+{
+    TForm1 form;
+    QTemporaryDir dir;
+    ModalAnswerer answer;
+    answer.then(answerQuestion(QMessageBox::Ok)).then(answerPrintDialog(true)).then(cancelDialog());
+    form.action(QStringLiteral("FilePrint"))->trigger();
+    QVERIFY(answer.allAnswered());
+    QVERIFY(form.Printer);
+    QVERIFY(!form.Printer->isPrinting());
+    QVERIFY(PrinterSelection::isPdfPrinter(form.Printer->current()));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
 int main(int argc, char *argv[])
 {
     // The print dialog lists the machine's printers, and confirming it would choose one of them:
-    // these tests see none, so that every job goes to the PDF file the selection started on.
+    // these tests see none, as on a machine with no print scheduler at all, so that every job
+    // goes to the PDF printer.
     qputenv("CUPS_SERVER", "/nonexistent/corvana-tests/cups.sock");
     QApplication app(argc, argv);
     TestPrint test;

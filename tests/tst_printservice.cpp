@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -169,6 +170,9 @@ ModalAnswerer::Answer confirmPrintDialog(const QString &printerShown, const QStr
         auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
         QVERIFY2(printers, "the print dialog has no printer list");
         QCOMPARE(printers->currentText(), printerShown);
+        // The PDF printer always comes after the system's printers.
+        QCOMPARE(printers->itemText(printers->count() - 1), QStringLiteral("PDF ファイル"));
+        QVERIFY(printers->findText(DefaultQueue) >= 0 && printers->findText(DefaultQueue) < printers->count() - 2);
         if (!choose.isEmpty())
             printers->setCurrentIndex(printers->findText(choose));
         if (copies > 0)
@@ -203,6 +207,7 @@ private slots:
     void printsThroughTheDefaultQueue();
     void copiesAreMadeByThePrintService();
     void bothDialogsShareThePrinterChoice();
+    void pdfPrinterBesideTheQueues();
     void noPrinterInstalled();
 
 private:
@@ -332,6 +337,8 @@ void TestPrintService::bothDialogsShareThePrinterChoice()
             QVERIFY(dialog);
             auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printerName"));
             QCOMPARE(printers->currentText(), DefaultQueue);
+            QCOMPARE(printers->itemText(printers->count() - 1), QStringLiteral("PDF ファイル"));
+            QVERIFY(printers->findText(OtherQueue) < printers->count() - 1);
             printers->setCurrentIndex(printers->findText(OtherQueue));
             dialog->findChild<QRadioButton *>(QStringLiteral("landscape"))->setChecked(true);
             dialog->accept();
@@ -368,9 +375,84 @@ void TestPrintService::bothDialogsShareThePrinterChoice()
     QVERIFY(answer.allAnswered());
 }
 
-// With no printer installed, neither dialog shows: the error does, after the question for a
-// print, at every attempt. CUPS is asked through a socket that does not exist, in a child process
-// of this test, since the CUPS client keeps its server for the life of a process.
+// The PDF printer chosen in the print dialog writes the file named in the save dialog itself,
+// with no job for the queues; the setup dialog then opens on it, and a queue chosen there again
+// prints through the print service.
+void TestPrintService::pdfPrinterBesideTheQueues()
+{
+    const QString missing = serviceMissing();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no print service: ") + missing));
+    TForm1 form;
+    form.Memo->setPlainText(QStringLiteral("Dear Ann,\n"));
+    const int queued = completedJobs(DefaultQueue);
+    const QString pdf = m_dir.filePath(QStringLiteral("own.pdf"));
+    ModalAnswerer answer;
+    answer.then(press(QMessageBox::Ok))
+        .then(confirmPrintDialog(DefaultQueue, QStringLiteral("PDF ファイル")))
+        .then(chooseFile(pdf));
+    form.action(QStringLiteral("FilePrint"))->trigger();
+    QVERIFY(answer.allAnswered());
+    const PdfText own = readPdfText(pdf);
+    QVERIFY2(own.ok, qPrintable(own.error));
+    QCOMPARE(own.rows().constFirst().text, QStringLiteral("Dear Ann,"));
+    QCOMPARE(completedJobs(DefaultQueue), queued);
+
+    // The setup dialog's paper and orientation apply to the PDF printer.
+    ModalAnswerer paper;
+    paper.then([](QWidget *modal) {
+        auto *printers = modal->findChild<QComboBox *>(QStringLiteral("printerName"));
+        QCOMPARE(printers->currentText(), QStringLiteral("PDF ファイル"));
+        auto *sizes = modal->findChild<QComboBox *>(QStringLiteral("paperSize"));
+        for (int i = 0; i < sizes->count(); ++i) {
+            if (sizes->itemData(i).value<QPageSize>().id() == QPageSize::A5)
+                sizes->setCurrentIndex(i);
+        }
+        modal->findChild<QRadioButton *>(QStringLiteral("landscape"))->setChecked(true);
+        qobject_cast<QDialog *>(modal)->accept();
+    });
+    form.action(QStringLiteral("FilePrintSetup"))->trigger();
+    QVERIFY(paper.allAnswered());
+    QFile::remove(pdf);
+    ModalAnswerer onA5;
+    onA5.then(press(QMessageBox::Ok)).then(confirmPrintDialog(QStringLiteral("PDF ファイル"))).then(chooseFile(pdf));
+    form.action(QStringLiteral("FilePrint"))->trigger();
+    QVERIFY(onA5.allAnswered());
+    const PdfText a5 = readPdfText(pdf);
+    QVERIFY2(a5.ok, qPrintable(a5.error));
+    QCOMPARE(qRound(a5.pageWidth), 595);
+    QCOMPARE(qRound(a5.pageHeight), 420);
+
+    ModalAnswerer setup;
+    setup.then([](QWidget *modal) {
+        auto *printers = modal->findChild<QComboBox *>(QStringLiteral("printerName"));
+        QVERIFY(printers);
+        QCOMPARE(printers->currentText(), QStringLiteral("PDF ファイル"));
+        printers->setCurrentIndex(printers->findText(DefaultQueue));
+        qobject_cast<QDialog *>(modal)->accept();
+    });
+    form.action(QStringLiteral("FilePrintSetup"))->trigger();
+    QVERIFY(setup.allAnswered());
+    printCommand(form, confirmPrintDialog(DefaultQueue));
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(completedJobs(DefaultQueue), queued + 1);
+
+    // The same way back through the print dialog alone.
+    ModalAnswerer toPdf;
+    toPdf.then(press(QMessageBox::Ok))
+        .then(confirmPrintDialog(DefaultQueue, QStringLiteral("PDF ファイル")))
+        .then(chooseFile(pdf));
+    QFile::remove(pdf);
+    form.action(QStringLiteral("FilePrint"))->trigger();
+    QVERIFY(toPdf.allAnswered());
+    QVERIFY(QFile::exists(pdf));
+    printCommand(form, confirmPrintDialog(QStringLiteral("PDF ファイル"), DefaultQueue));
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(completedJobs(DefaultQueue), queued + 2);
+}
+
+// A machine with no print scheduler at all: both dialogs offer the PDF printer alone, and start
+// on it.
 void TestPrintService::noPrinterInstalled()
 {
     QProcess child;
@@ -390,33 +472,33 @@ class ChildWithoutPrinters : public QObject
     Q_OBJECT
 
 private slots:
-    void neitherDialogShows();
+    void onlyThePdfPrinter();
 };
 
-void ChildWithoutPrinters::neitherDialogShows()
+void ChildWithoutPrinters::onlyThePdfPrinter()
 {
     QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
     TForm1 form;
-    const QString error = QStringLiteral("There is no default printer currently selected.");
     ModalAnswerer answer;
     answer.then(press(QMessageBox::Ok))
-        .then(press(QMessageBox::Ok))
-        .then(press(QMessageBox::Ok))
-        .then(press(QMessageBox::Ok))
-        .then(press(QMessageBox::Ok));
+        .then([](QWidget *modal) {
+            auto *printers = modal->findChild<QComboBox *>(QStringLiteral("printers"));
+            QVERIFY(printers);
+            QCOMPARE(printers->count(), 1);
+            QCOMPARE(printers->currentText(), QStringLiteral("PDF ファイル"));
+            qobject_cast<QDialog *>(modal)->reject();
+        })
+        .then([](QWidget *modal) {
+            auto *printers = modal->findChild<QComboBox *>(QStringLiteral("printerName"));
+            QVERIFY(printers);
+            QCOMPARE(printers->count(), 1);
+            QCOMPARE(printers->currentText(), QStringLiteral("PDF ファイル"));
+            qobject_cast<QDialog *>(modal)->reject();
+        });
     form.action(QStringLiteral("FilePrint"))->trigger();
     form.action(QStringLiteral("FilePrintSetup"))->trigger();
-    form.action(QStringLiteral("FilePrint"))->trigger();
     QVERIFY(answer.allAnswered());
-    const QList<ModalAnswerer::Seen> &seen = answer.seen();
-    QCOMPARE(seen.size(), 5);
-    QCOMPARE(seen.at(0).title, QStringLiteral("ファイルの印刷"));
-    for (int i : {1, 2, 4}) {
-        QCOMPARE(seen.at(i).className, QStringLiteral("QMessageBox"));
-        QCOMPARE(seen.at(i).title, QStringLiteral("Corvana"));
-        QCOMPARE(seen.at(i).text, error);
-    }
-    QCOMPARE(seen.at(3).title, QStringLiteral("ファイルの印刷"));
+    QCOMPARE(answer.seen().size(), 3);
 }
 
 int main(int argc, char *argv[])

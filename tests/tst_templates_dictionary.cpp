@@ -161,6 +161,7 @@ private slots:
     void doubleClickInsertsAsOneUndoStep();
     void phraseIsUndoneApartFromTyping();
     void doubleClickFirstAndLastItems();
+    void enterInsertsAsDoubleClickDoes();
     void phraseShownExactly();
 
     void shippedTemplateLoads_data();
@@ -615,6 +616,35 @@ void TestTemplatesDictionary::phraseIsUndoneApartFromTyping()
     QTest::keyClicks(m_form->Memo, QStringLiteral(" and"));
     m_form->action(QStringLiteral("EditUndo"))->trigger();
     QCOMPARE(m_form->letterText(), QStringLiteral("Dear Tom, Phrase 3"));
+}
+
+// With the keyboard alone: arrows to an item, Enter (or the keypad's) inserts its
+// phrase and leaves the focus in the list. Enter with no item, or with a modifier, inserts nothing.
+void TestTemplatesDictionary::enterInsertsAsDoubleClickDoes()
+{
+    loadDictionary(path(QStringLiteral("phrases.edic")));
+    m_form->Memo->setPlainText(QStringLiteral("Dear Sir,"));
+    selectInLetter(m_form->Memo, QStringLiteral("Sir"));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->ListBoxEng->setFocus();
+
+    QTest::keyClick(m_form->ListBoxEng, Qt::Key_Return);
+    QCOMPARE(m_form->letterText(), QStringLiteral("Dear Sir,"));
+
+    QTest::keyClick(m_form->ListBoxEng, Qt::Key_Down);
+    QTest::keyClick(m_form->ListBoxEng, Qt::Key_Down);
+    QCOMPARE(m_form->ListBoxEng->currentRow(), 1);
+    QTest::keyClick(m_form->ListBoxEng, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(m_form->letterText(), QStringLiteral("Dear Sir,"));
+    QTest::keyClick(m_form->ListBoxEng, Qt::Key_Return);
+    QCOMPARE(m_form->letterText(), QStringLiteral("Dear Phrase 2,"));
+    QCOMPARE(QApplication::focusWidget(), m_form->ListBoxEng);
+    QTest::keyClick(m_form->ListBoxEng, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(m_form->letterText(), QStringLiteral("Dear Phrase 2Phrase 2,"));
+
+    m_form->action(QStringLiteral("EditUndo"))->trigger();
+    QCOMPARE(m_form->letterText(), QStringLiteral("Dear Phrase 2,"));
 }
 
 // Item 1 stands for lines 1 and 2 of the file, item 50 for lines 99 and 100.

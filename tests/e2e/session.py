@@ -145,14 +145,16 @@ class Dialog:
         self.title = node.name
         nodes = descendants(node)
         self.labels = [n.name for n in nodes if role(n) == 'label' and n.name]
+        self.combo_boxes = [n.name for n in nodes if role(n) == 'combo box']
         self.buttons = [n.name for n in nodes if role(n) == 'push button']
         self.texts = [text_of(n) for n in nodes if role(n) == 'text']
 
 
 class Program:
-    def __init__(self, folder, *arguments):
+    def __init__(self, folder, *arguments, environment=None):
         env = dict(os.environ, QT_QPA_PLATFORM='xcb', QT_ACCESSIBILITY='1', QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1',
                    LANG='C.UTF-8', LC_ALL='C.UTF-8')
+        env.update(environment or {})
         self.process = subprocess.Popen([PROGRAM] + list(arguments), cwd=folder, env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.main = wait_for('the main window', self._main_window)
@@ -223,8 +225,8 @@ class SessionTest(unittest.TestCase):
         with open(self.path(name), 'rb') as f:
             return f.read()
 
-    def start(self, *arguments):
-        self.program = Program(self.folder, *arguments)
+    def start(self, *arguments, environment=None):
+        self.program = Program(self.folder, *arguments, environment=environment)
         return self.program
 
     def menu(self, menu_key, item_key):
@@ -486,6 +488,67 @@ class LookupMenus(SessionTest):
         self.assertEqual(text_of(translation), text_of(self.text_field('ご注文')))
         key('ctrl+z')
         self.assertEqual(self.save_and_read('letter.txt'), before)
+
+
+class Help(SessionTest):
+    def test_manual_without_a_browser(self):
+        program = self.start(environment={'PATH': self.folder, 'BROWSER': ''})
+        self.menu('h', 'r')
+        box = program.wait_for_dialog('Corvana')
+        self.assertTrue([label for label in box.labels if 'crvn_manual.htm を開けませんでした。' in label], box.labels)
+        key('Return')
+        program.wait_for_no_dialog()
+
+
+class Printing(SessionTest):
+    """A machine with no print scheduler at all: CUPS_SERVER names a socket nobody serves."""
+
+    def start_without_printers(self, letter):
+        return self.start(letter, environment={'CUPS_SERVER': self.path('no-cups.sock')})
+
+    def print_to_pdf(self, program):
+        """File > Print, OK to the question, Print in the print dialog, which must be on the PDF
+        printer; returns the PDF file's save dialog."""
+        self.menu('f', 'p')
+        question = program.wait_for_dialog('ファイルの印刷')
+        self.assertIn('印刷を開始します。よろしいですか？', question.labels)
+        key('Return')
+        dialog = wait_for('the print dialog', lambda: self._print_dialog(program))
+        self.assertEqual([c for c in dialog.combo_boxes if 'PDF' in (c or '')], ['PDF ファイル'])
+        key('Return')
+        return program.wait_for_dialog('PDF ファイルに印刷')
+
+    def _print_dialog(self, program):
+        dialog = program.wait_for_dialog()
+        return dialog if any('PDF' in (c or '') for c in dialog.combo_boxes) else None
+
+    def test_pdf_printer_writes_the_letter(self):
+        letter = self.write('thanks.txt', b''.join(b'Line %02d\r\n' % n for n in range(1, 51)))
+        program = self.start_without_printers(letter)
+        save = self.print_to_pdf(program)
+        self.assertIn('thanks.pdf', save.texts)
+        key('Return')
+        program.wait_for_no_dialog()
+        pdf = self.path('thanks.pdf')
+        info = wait_for('the PDF', lambda: os.path.exists(pdf) and run(['pdfinfo', pdf], check=False), timeout=20)
+        self.assertEqual(re.search(r'^Pages:\s*(\d+)', info, re.M).group(1), '2')
+        lines = [line.strip() for line in run(['pdftotext', '-layout', pdf, '-']).splitlines() if line.strip()]
+        self.assertEqual(lines[0], letter)
+        self.assertEqual(lines[1], 'Line 01')
+        self.assertEqual(lines[-1], 'Line 50')
+
+    def test_pdf_that_cannot_be_written(self):
+        letter = self.write('thanks.txt', b'Dear Tom,\r\n')
+        program = self.start_without_printers(letter)
+        self.print_to_pdf(program)
+        target = self.path('missing/out.pdf')
+        key('ctrl+a')
+        type_text(target)
+        key('Return')
+        box = program.wait_for_dialog('Corvana')
+        self.assertIn('Cannot create file %s.' % target, box.labels)
+        key('Return')
+        program.wait_for_no_dialog()
 
 
 def main():
