@@ -171,6 +171,7 @@ void TestInstall::everyFileInItsPlace_data()
     QTest::newRow("desktop entry") << desktop << desktop;
     QTest::newRow("metainfo") << MetainfoPath << MetainfoPath;
     QTest::newRow("scalable icon") << svg << svg;
+    QTest::newRow("manual page") << "share/man/man1/corvana.1" << "share/man/man1/corvana.1";
 }
 
 void TestInstall::everyFileInItsPlace()
