@@ -11,7 +11,8 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev
           libfontconfig-dev fonts-ipafont-gothic qt6-translations-l10n libhunspell-dev hunspell-en-us hunspell-en-gb)
 if [ "$mode" = test ]; then
   packages+=(python3 xvfb xauth poppler-utils cups cups-client cups-bsd printer-driver-cups-pdf desktop-file-utils appstream
-            openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi libxcb1-dev)
+            openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi libxcb1-dev
+            devscripts debhelper lintian)
 fi
 
 missing=()
