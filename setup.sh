@@ -12,7 +12,8 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev
           libmythes-dev edict mythes-en-us)
 if [ "$mode" = test ]; then
   packages+=(python3 xvfb xauth poppler-utils cups cups-client cups-bsd printer-driver-cups-pdf desktop-file-utils appstream
-            openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi libxcb1-dev)
+            openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi libxcb1-dev
+            devscripts debhelper lintian)
 fi
 
 missing=()

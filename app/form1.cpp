@@ -141,7 +141,7 @@ TForm1::TForm1(QWidget *parent)
       AboutBox(this)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Corvana -version 1.0-"));
+    setWindowTitle(QStringLiteral("Corvana -version " CORVANA_VERSION "-"));
     setFont(pGothicFont(12));
 
     auto *content = new QWidget(this);

@@ -74,7 +74,7 @@ void TAboutBox::createLabels()
 {
     Label1 = makeLabel(this, "Label1", QStringLiteral("Corvana (CRVN)"), QPoint(40, 16), arialFont(16),
                        QColor(255, 255, 0));
-    Label2 = makeLabel(this, "Label2", QStringLiteral("Version 1.0"), QPoint(136, 40), arialFont(13),
+    Label2 = makeLabel(this, "Label2", QStringLiteral("Version " CORVANA_VERSION), QPoint(136, 40), arialFont(13),
                        QColor(255, 0, 0));
     Label3 = makeLabel(this, "Label3", QStringLiteral("by the Corvana team"), QPoint(96, 64), arialFont(13),
                        QColor(0, 255, 255));

@@ -16,6 +16,8 @@
 #include <QUrl>
 
 // Installs the build into a scratch prefix and looks at the installed tree as a desktop would.
+// With CORVANA_INSTALLED_TREE naming an installed prefix (the Debian package unpacked, say), it
+// looks at that tree instead.
 // The program finds its files from its own executable; to see it do so in the installed tree, this
 // test program, which holds the same code, is copied beside the installed one and run there from
 // another folder.
@@ -34,6 +36,7 @@ private slots:
     void desktopEntryIsValid();
     void metainfoIsValid();
     void installedProgramFindsItsFiles();
+    void installedProgramStarts();
 
 private:
     const QString &prefix();
@@ -123,6 +126,14 @@ const QString &TestInstall::prefix()
 {
     if (!m_prefix.isEmpty())
         return m_prefix;
+    const QString given = qEnvironmentVariable("CORVANA_INSTALLED_TREE");
+    if (!given.isEmpty()) {
+        if (QFileInfo(given + QStringLiteral("/bin/corvana")).isExecutable())
+            m_prefix = QDir(given).absolutePath();
+        else
+            qWarning("CORVANA_INSTALLED_TREE: no bin/corvana in %s", qPrintable(given));
+        return m_prefix;
+    }
     const QString cmake = cacheValue(buildDir(), QStringLiteral("CMAKE_COMMAND"));
     if (cmake.isEmpty() || !m_scratch.isValid()) {
         qWarning("no CMake build beside this test program at %s", qPrintable(buildDir()));
@@ -174,6 +185,7 @@ void TestInstall::everyFileInItsPlace_data()
     QTest::newRow("scalable icon") << svg << svg;
     const QString names = relativeToTree(AppDirs::dataDir()) + QStringLiteral("/spelling/ja_names.dic");
     QTest::newRow("Japanese names") << names << names;
+    QTest::newRow("manual page") << "share/man/man1/corvana.1" << "share/man/man1/corvana.1";
 }
 
 void TestInstall::everyFileInItsPlace()
@@ -181,13 +193,25 @@ void TestInstall::everyFileInItsPlace()
     QFETCH(QString, path);
     QFETCH(QString, sameAsInBuild);
     QVERIFY(!prefix().isEmpty());
-    const QFileInfo installed(prefix() + QLatin1Char('/') + path);
+    QFileInfo installed(prefix() + QLatin1Char('/') + path);
+    // Debian's packaging compresses manual pages; what they hold must still be what was built.
+    const QFileInfo compressed(installed.filePath() + QStringLiteral(".gz"));
+    const bool isCompressed = path.startsWith(QLatin1String("share/man/")) && !installed.exists() && compressed.isFile();
+    if (isCompressed)
+        installed = compressed;
     QVERIFY2(installed.isFile(), qPrintable(installed.filePath()));
     QVERIFY(installed.size() > 0);
     if (path.startsWith(QLatin1String("bin/")))
         QVERIFY(installed.isExecutable());
-    if (!sameAsInBuild.isEmpty())
-        QCOMPARE(bytesOf(installed.filePath()), bytesOf(buildDir() + QLatin1Char('/') + sameAsInBuild));
+    if (sameAsInBuild.isEmpty())
+        return;
+    QByteArray bytes = bytesOf(installed.filePath());
+    if (isCompressed) {
+        const Run gunzip = run(tool(QStringLiteral("gzip"), "gzip"), {QStringLiteral("-dc"), installed.filePath()});
+        QCOMPARE(gunzip.exitCode, 0);
+        bytes = gunzip.output.toUtf8();
+    }
+    QCOMPARE(bytes, bytesOf(buildDir() + QLatin1Char('/') + sameAsInBuild));
 }
 
 void TestInstall::shippedDataIsInstalledWhole_data()
@@ -274,6 +298,25 @@ void TestInstall::installedProgramFindsItsFiles()
     const Run probe = run(copy, {QStringLiteral("findsItsFilesBesideItsExecutable")}, elsewhere.path());
     QFile::remove(copy);
     QVERIFY2(probe.exitCode == 0, qPrintable(probe.output));
+}
+
+// The installed program itself, not this test's copy of its code: its libraries and plug-ins load
+// and it stays up until it is closed.
+void TestInstall::installedProgramStarts()
+{
+    QVERIFY(!prefix().isEmpty());
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    program.setWorkingDirectory(elsewhere.path());
+    program.start(prefix() + QStringLiteral("/bin/corvana"), QStringList());
+    QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+    const bool ended = program.waitForFinished(3000);
+    const QString output = QString::fromLocal8Bit(program.readAll());
+    program.kill();
+    program.waitForFinished();
+    QVERIFY2(!ended, qPrintable(QStringLiteral("exit code %1: %2").arg(program.exitCode()).arg(output)));
 }
 
 QTEST_MAIN(TestInstall)
