@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "datafiles/choosefile.h"
 #include "datafiles/linepairs.h"
+#include "document/undostep.h"
 #include "platform/cp932.h"
 
 #include <QLabel>
@@ -48,22 +49,13 @@ void TForm1::ShowDetailClick(QObject *)
 }
 
 // One edit of the letter: a single Undo takes the phrase out and brings back what it replaced.
-// Qt merges an insertion into the typing before it, and typing into an insertion before it; the
-// edit block stops the first, and a step that does nothing, closing the block, stops the second.
 void TForm1::AddtoMemoClick(QObject *)
 {
     const Phraserecord *entry = selectedEntry(ListBoxEng);
     if (!entry)
         return;
-    struct Boundary : QAbstractUndoItem {
-        void undo() override {}
-        void redo() override {}
-    };
     QTextCursor cursor = Memo->textCursor();
-    cursor.beginEditBlock();
-    cursor.insertText(Cp932::decode(entry->Phrase));
-    Memo->document()->appendUndoItem(new Boundary);
-    cursor.endEditBlock();
+    insertAsOwnUndoStep(cursor, Cp932::decode(entry->Phrase));
     Memo->setTextCursor(cursor);
     Memo->ensureCursorVisible();
 }

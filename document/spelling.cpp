@@ -1,5 +1,6 @@
 #include "document/spelling.h"
 
+#include "document/undostep.h"
 #include "platform/cp932.h"
 
 #include <QAction>
@@ -357,10 +358,14 @@ void LetterSpelling::showContextMenu(const QPoint &at)
         const QString text = word.selectedText();
         for (const QString &suggestion : suggestions(text)) {
             auto *replace = new QAction(QString(suggestion).replace(u'&', QStringLiteral("&&")), menu);
-            connect(replace, &QAction::triggered, this, [word = QTextCursor(word), suggestion]() mutable {
-                word.beginEditBlock();
-                word.insertText(suggestion);
-                word.endEditBlock();
+            connect(replace, &QAction::triggered, this, [this, word = QTextCursor(word), suggestion]() mutable {
+                // Through the editor's own cursor, as typing goes, so that the typing after it
+                // stays a step of its own; the caret then goes back where it was.
+                QTextCursor caret = m_letter->textCursor();
+                m_letter->setTextCursor(word);
+                QTextCursor cursor = m_letter->textCursor();
+                insertAsOwnUndoStep(cursor, suggestion);
+                m_letter->setTextCursor(caret);
             });
             menu->insertAction(standard, replace);
         }
