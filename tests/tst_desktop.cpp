@@ -354,6 +354,8 @@ void TestDesktop::commandLineOpensAsOpenDoes_data()
     QTest::newRow("relative to the current folder") << QStringList{"./folder/../letter.txt"} << "letter.txt" << "";
     QTest::newRow("missing file") << QStringList{"missing.txt"} << "" << "Cannot open file @/missing.txt.";
     QTest::newRow("several: the first") << QStringList{"other.txt", "letter.txt"} << "other.txt" << "";
+    QTest::newRow("empty argument") << QStringList{""} << "" << "";
+    QTest::newRow("empty argument, then a file") << QStringList{"", "letter.txt"} << "letter.txt" << "";
 }
 
 void TestDesktop::commandLineOpensAsOpenDoes()
