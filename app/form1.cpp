@@ -152,6 +152,8 @@ TForm1::TForm1(QWidget *parent)
     Pairing = new TranslationPairing(Memo, MemoJap);
     createCommands(content);
     connectControls();
+    watchWrapNeeds(Memo);
+    watchWrapNeeds(MemoJap);
     setTabOrders();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(133, 176);

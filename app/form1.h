@@ -138,6 +138,7 @@ private:
     void loadOpenedLetter(const QString &path);
     void showLetter(LetterFile::EditorTextReader &letter);
     void wrapFor(QPlainTextEdit *pane, QStringView text);
+    void watchWrapNeeds(QPlainTextEdit *pane);
     void showFromTop(QPlainTextEdit *pane, const QString &text);
 
     QSet<QKeySequence> MenuShortcuts;

@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <QtMath>
 
 namespace {
@@ -180,11 +181,12 @@ void TForm1::loadLetterFile(const QString &path)
 
 namespace {
 
-// Qt's word wrap looks for a break opportunity afresh from the start of every screen line, so a
-// stretch with none (encoded data, a long run of symbols) costs time that grows with the square
-// of its length: seconds for a few hundred thousand characters. Past this length the letter is
-// wrapped at any character instead; ordinary letters never come near it.
-constexpr qsizetype LongestWordWrapped = 2000;
+// Qt's word wrap (which breaks a run too long for a line anywhere) looks for a break opportunity
+// afresh from the start of every screen line, so a stretch with none (encoded data, a long run of
+// symbols) costs time that grows with the square of its length: 50 ms to lay out a paragraph
+// with a run of 10,000 characters, 1.4 s for 50,000. While a pane holds a longer run, it wraps
+// every paragraph at any character instead; ordinary letters never come near it.
+constexpr qsizetype LongestWordWrapped = 10000;
 
 qsizetype longestUnbreakable(QStringView run)
 {
@@ -262,11 +264,78 @@ void layOutInSlices(QPlainTextEdit *pane, QTextBlock block)
 
 }
 
-// Switches the pane to wrapping anywhere when this text would make word wrap crawl; never back.
+// Switches the pane to wrapping anywhere when this text would make word wrap crawl.
 void TForm1::wrapFor(QPlainTextEdit *pane, QStringView text)
 {
     if (needsWrapAnywhere(text))
         pane->setWordWrapMode(QTextOption::WrapAnywhere);
+}
+
+namespace {
+
+// Keeps a pane wrapping anywhere exactly while its text holds a run that needs it. A change that
+// brings such a run switches at once, before Qt lays the paragraph out; whether one is left is
+// checked once the window is idle, first in the paragraph that last needed it.
+class WrapWatch : public QObject
+{
+public:
+    WrapWatch(QPlainTextEdit *pane, const bool &loading) : QObject(pane), m_pane(pane), m_loading(loading)
+    {
+        m_recheck.setSingleShot(true);
+        connect(&m_recheck, &QTimer::timeout, this, &WrapWatch::recheck);
+        connect(pane->document(), &QTextDocument::contentsChange, this, &WrapWatch::changed);
+    }
+
+private:
+    bool anywhere() const { return m_pane->wordWrapMode() == QTextOption::WrapAnywhere; }
+
+    // A long letter coming in sets the mode piece by piece itself.
+    void changed(int from, int, int added)
+    {
+        if (m_loading)
+            return;
+        if (anywhere()) {
+            m_recheck.start(0);
+            return;
+        }
+        const QTextDocument *document = m_pane->document();
+        for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= from + added;
+             block = block.next()) {
+            if (needsWrapAnywhere(block.text())) {
+                m_cause = QTextCursor(block);
+                m_pane->setWordWrapMode(QTextOption::WrapAnywhere);
+                return;
+            }
+        }
+    }
+
+    void recheck()
+    {
+        if (m_loading || !anywhere())
+            return;
+        if (!m_cause.isNull() && needsWrapAnywhere(m_cause.block().text()))
+            return;
+        for (QTextBlock block = m_pane->document()->begin(); block.isValid(); block = block.next()) {
+            if (needsWrapAnywhere(block.text())) {
+                m_cause = QTextCursor(block);
+                return;
+            }
+        }
+        m_cause = QTextCursor();
+        m_pane->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
+
+    QPlainTextEdit *m_pane;
+    const bool &m_loading;
+    QTextCursor m_cause;
+    QTimer m_recheck;
+};
+
+}
+
+void TForm1::watchWrapNeeds(QPlainTextEdit *pane)
+{
+    new WrapWatch(pane, LetterLoading);
 }
 
 // A long letter goes into the editor a few lines at a time, decoded as it goes, and the window
