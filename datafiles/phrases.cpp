@@ -4,7 +4,6 @@
 #include "datafiles/choosefile.h"
 #include "datafiles/linepairs.h"
 #include "document/undostep.h"
-#include "platform/cp932.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -37,7 +36,7 @@ void TForm1::ButtonLoadDicClick(QObject *)
     const QSignalBlocker blocker(ListBoxEng);
     ListBoxEng->clear();
     for (const Phraserecord &entry : Phrases)
-        ListBoxEng->addItem(Cp932::decode(entry.Heading));
+        ListBoxEng->addItem(LinePairs::text(entry.Heading));
     // Said outright, "no item" also keeps the focus coming to the list from picking one.
     ListBoxEng->setCurrentIndex(QModelIndex());
 }
@@ -45,7 +44,7 @@ void TForm1::ButtonLoadDicClick(QObject *)
 void TForm1::ShowDetailClick(QObject *)
 {
     if (const Phraserecord *entry = selectedEntry(ListBoxEng))
-        LabelJphrase->setText(Cp932::decode(entry->Phrase));
+        LabelJphrase->setText(LinePairs::text(entry->Phrase));
 }
 
 // One edit of the letter: a single Undo takes the phrase out and brings back what it replaced.
@@ -55,7 +54,7 @@ void TForm1::AddtoMemoClick(QObject *)
     if (!entry)
         return;
     QTextCursor cursor = Memo->textCursor();
-    insertAsOwnUndoStep(cursor, Cp932::decode(entry->Phrase));
+    insertAsOwnUndoStep(cursor, LinePairs::text(entry->Phrase));
     Memo->setTextCursor(cursor);
     Memo->ensureCursorVisible();
 }

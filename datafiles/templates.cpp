@@ -4,7 +4,6 @@
 #include "datafiles/choosefile.h"
 #include "datafiles/linepairs.h"
 #include "datafiles/translationpairing.h"
-#include "platform/cp932.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -17,7 +16,7 @@ QString paneText(QByteArray jetemplate::*line)
 {
     QString text;
     for (const jetemplate &entry : Templates)
-        text += Cp932::decode(entry.*line) + QLatin1Char('\n');
+        text += LinePairs::text(entry.*line) + QLatin1Char('\n');
     return text;
 }
 

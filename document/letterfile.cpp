@@ -281,6 +281,11 @@ void EditorTextReader::releaseDecoded()
 
 QByteArray fromEditorText(const QString &text)
 {
+    // Opened again, the letter would end at a NUL byte, and the next save would lose the rest.
+    if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0) {
+        throw UserError(QStringLiteral("NUL 文字があると開き直したときにそこでレターが終わるため、保存しませんでした (%1 行目の U+0000)")
+                            .arg(text.left(nul).count(QLatin1Char('\n')) + 1));
+    }
     QString crlf(text.size() + text.count(QLatin1Char('\n')), Qt::Uninitialized);
     QChar *out = crlf.data();
     for (const QChar c : text) {
