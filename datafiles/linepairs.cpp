@@ -61,7 +61,7 @@ bool LineReader::fill()
         return false;
     m_buffer.resize(BlockSize);
     errno = 0;
-    const qint64 count = m_file.read(m_buffer.data(), BlockSize);
+    const qint64 count = FileAccess::readSome(m_file, m_buffer.data(), BlockSize);
     if (count < 0)
         throw Error(errno != 0 ? errno : EIO);
     m_buffer.truncate(count);

@@ -31,7 +31,7 @@ void TForm1::ButtonLoadDicClick(QObject *)
     const QString path = ChooseLinePairFile(OpenDialogdic);
     if (path.isEmpty())
         return;
-    ReadLinePairs(path, Phrases, &Phraserecord::Heading, &Phraserecord::Phrase);
+    readWithWindowAnswering([&] { ReadLinePairs(path, Phrases, &Phraserecord::Heading, &Phraserecord::Phrase); });
     // Filling the list is not the user's choice: the label keeps its phrase until one is made.
     const QSignalBlocker blocker(ListBoxEng);
     ListBoxEng->clear();

@@ -40,7 +40,7 @@ void TForm1::ButtonTempLoadClick(QObject *)
     const QString path = ChooseLinePairFile(OpenDialogtemp);
     if (path.isEmpty())
         return;
-    ReadLinePairs(path, Templates, &jetemplate::EngLine, &jetemplate::JapLine);
+    readWithWindowAnswering([&] { ReadLinePairs(path, Templates, &jetemplate::EngLine, &jetemplate::JapLine); });
     showFromTop(MemoJap, paneText(&jetemplate::JapLine));
     showFromTop(Memo, paneText(&jetemplate::EngLine));
     // The letter now differs from any file: New, Open, Exit and the next load ask first.

@@ -171,7 +171,7 @@ void TForm1::loadOpenedLetter(const QString &path)
 void TForm1::loadLetterFile(const QString &path)
 {
     bool fileEmpty = true;
-    LetterFile::EditorTextReader letter(LetterFile::readText(path, &fileEmpty));
+    LetterFile::EditorTextReader letter(readWithWindowAnswering([&] { return LetterFile::readText(path, &fileEmpty); }));
     if (holdsText(MemoJap))
         MemoJap->clear();
     if (fileEmpty && !holdsText(Memo))

@@ -104,7 +104,7 @@ ReadFile readFile(const QString &path, qint64 capacity, bool keepAfterNul)
         if (result.size == bytes.size())
             bytes.resize(qsizetype(std::min(capacity + 1, std::max({file.size() + 1, result.size * 2, qint64(1) << 16}))));
         char *to = bytes.data() + result.size;
-        const qint64 got = file.read(to, bytes.size() - result.size);
+        const qint64 got = FileAccess::readSome(file, to, bytes.size() - result.size);
         if (got < 0)
             throw UserError(openError(path));
         if (got == 0)

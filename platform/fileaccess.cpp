@@ -1,5 +1,6 @@
 #include "platform/fileaccess.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -42,6 +43,14 @@ qint64 countAlone(QFile &file, qint64 limit)
 
 #ifdef Q_OS_UNIX
 
+// Lets the window answer while a pipe or device has nothing to give.
+void waitForData(int fd)
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    pollfd ready{fd, POLLIN, 0};
+    ::poll(&ready, 1, 20);
+}
+
 // Both readers share the open file, switched to reads that do not wait, so that neither is left
 // waiting on a device or pipe that the other found at its end. Nothing, where the switch fails.
 std::optional<qint64> countWithTwoReaders(int fd, qint64 limit)
@@ -52,7 +61,7 @@ std::optional<qint64> countWithTwoReaders(int fd, qint64 limit)
     std::atomic<qint64> counted{0};
     std::atomic<bool> finished{false};
     std::atomic<int> failure{0};
-    const auto count = [&] {
+    const auto count = [&](bool windowThread) {
         std::vector<char> buffer(CountBuffer);
         while (!finished) {
             const ssize_t got = ::read(fd, buffer.data(), buffer.size());
@@ -61,6 +70,8 @@ std::optional<qint64> countWithTwoReaders(int fd, qint64 limit)
                     finished = true;
             } else if (got == 0) {
                 finished = true;
+            } else if ((errno == EAGAIN || errno == EWOULDBLOCK) && windowThread) {
+                waitForData(fd);
             } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 pollfd ready{fd, POLLIN, 0};
                 ::poll(&ready, 1, 100);
@@ -70,8 +81,8 @@ std::optional<qint64> countWithTwoReaders(int fd, qint64 limit)
             }
         }
     };
-    std::thread other(count);
-    count();
+    std::thread other(count, false);
+    count(true);
     other.join();
     ::fcntl(fd, F_SETFL, flags);
     if (failure != 0) {
@@ -202,13 +213,28 @@ int openForReading(QFile &file)
         error = EISDIR;
     else if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         error = EWOULDBLOCK; // a file system without locks reads on
-    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    else if (S_ISREG(info.st_mode) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
         error = errno;
     else if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
         error = EBADF;
     if (error != 0)
         ::close(fd);
     return error;
+}
+
+qint64 readSome(QFile &file, char *to, qint64 size)
+{
+    if (!file.isSequential())
+        return file.read(to, size);
+    for (;;) {
+        const ssize_t got = ::read(file.handle(), to, size_t(size));
+        if (got >= 0)
+            return got;
+        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+            return -1;
+        if (errno != EINTR)
+            waitForData(file.handle());
+    }
 }
 
 // Each step is checked by hand: QSaveFile::commit() reports success after fdatasync() or close()
@@ -264,6 +290,11 @@ WriteResult replaceFile(const QString &path, QByteArrayView bytes)
 
 // Elsewhere Qt's own open shares the file as that system does by default; its error is not a
 // system error number, so a failed open counts as access denied.
+qint64 readSome(QFile &file, char *to, qint64 size)
+{
+    return file.read(to, size);
+}
+
 int openForReading(QFile &file)
 {
     if (QFileInfo(file.fileName()).isDir())
