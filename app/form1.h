@@ -139,6 +139,8 @@ private:
     void loadLetterFile(const QString &path);
     void loadOpenedLetter(const QString &path);
     void showLetter(LetterFile::EditorTextReader &letter);
+    void showLetterFrom(QString &piece, LetterFile::EditorTextReader &letter);
+    void abandonLetter();
     void wrapFor(QPlainTextEdit *pane, QStringView text);
     void watchWrapNeeds(QPlainTextEdit *pane);
     void showFromTop(QPlainTextEdit *pane, const QString &text);

@@ -110,14 +110,13 @@ void TForm1::FormCloseQuery(QObject *, bool &CanClose)
         CanClose = false;
         return;
     }
-    try {
+    // Any error, running out of memory included, keeps the window open and is shown as
+    // everywhere else; Cancel keeps it open without a word.
+    CanClose = false;
+    guard([this, &CanClose] {
         QuerySaveBeforeClose();
-    } catch (const SilentAbort &) {
-        CanClose = false;
-    } catch (const UserError &error) {
-        CanClose = false;
-        showErrorBox(this, error.text());
-    }
+        CanClose = true;
+    });
 }
 
 void TForm1::clearLetter()
@@ -179,7 +178,21 @@ void TForm1::loadLetterFile(const QString &path)
     showLetter(letter);
 }
 
+// A load that failed once the new letter began to replace the old one (out of memory on the way)
+// leaves no part of it: that would be no file's text, yet Save would write it under the previous
+// file's name. What remains is an empty letter without a name, counted as changed.
+void TForm1::abandonLetter()
+{
+    Memo->viewport()->setUpdatesEnabled(true);
+    clearLetter();
+    Memo->document()->setModified(true);
+    DocumentName.clear();
+    Pairing->end();
+}
+
 namespace {
+
+constexpr qsizetype LetterPieceSize = qsizetype(1) << 17;
 
 // Qt's word wrap (which breaks a run too long for a line anywhere) looks for a break opportunity
 // afresh from the start of every screen line, so a stretch with none (encoded data, a long run of
@@ -346,10 +359,20 @@ void TForm1::watchWrapNeeds(QPlainTextEdit *pane)
 // ever sees half a letter.
 void TForm1::showLetter(LetterFile::EditorTextReader &letter)
 {
-    constexpr qsizetype PieceSize = qsizetype(1) << 17;
+    QString piece = letter.nextPiece(LetterPieceSize);
+    // Up to here the previous letter is whole; from here on a failure leaves neither letter.
+    try {
+        showLetterFrom(piece, letter);
+    } catch (...) {
+        abandonLetter();
+        throw;
+    }
+}
+
+void TForm1::showLetterFrom(QString &piece, LetterFile::EditorTextReader &letter)
+{
     QTextDocument *document = Memo->document();
     Memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QString piece = letter.nextPiece(PieceSize);
     wrapFor(Memo, piece);
     if (letter.atEnd()) {
         Memo->setPlainText(piece);
@@ -369,11 +392,11 @@ void TForm1::showLetter(LetterFile::EditorTextReader &letter)
             return QTextBlock();
         const QSignalBlocker quiet(document->documentLayout());
         end.beginEditBlock();
+        const auto closeBlock = qScopeGuard([&end] { end.endEditBlock(); });
         for (auto at = partBreaks.crbegin(); at != partBreaks.crend(); ++at) {
             end.setPosition(int(*at));
             end.deleteChar();
         }
-        end.endEditBlock();
         partBreaks.clear();
         return end.block();
     };
@@ -388,20 +411,22 @@ void TForm1::showLetter(LetterFile::EditorTextReader &letter)
     while (!letter.atEnd()) {
         const bool withinLine = !piece.endsWith(QLatin1Char('\n'));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        piece = letter.nextPiece(PieceSize);
+        piece = letter.nextPiece(LetterPieceSize);
         wrapFor(Memo, piece);
         // The editor lays out the paragraphs at the end at once, to size its scroll bar, and a
         // cursor outside an edit block lays out the paragraph it stands in; a part of a line is
         // not worth it, the joined line is laid out when its last part is in.
         const QSignalBlocker quiet(withinLine ? document->documentLayout() : nullptr);
-        end.beginEditBlock();
-        end.setPosition(document->characterCount() - 1);
-        if (withinLine) {
-            partBreaks.append(end.position());
-            piece.prepend(QLatin1Char('\n'));
+        {
+            end.beginEditBlock();
+            const auto closeBlock = qScopeGuard([&end] { end.endEditBlock(); });
+            end.setPosition(document->characterCount() - 1);
+            if (withinLine) {
+                partBreaks.append(end.position());
+                piece.prepend(QLatin1Char('\n'));
+            }
+            end.insertText(piece);
         }
-        end.insertText(piece);
-        end.endEditBlock();
         if (piece.endsWith(QLatin1Char('\n')) || letter.atEnd()) {
             const QTextBlock joined = joinParts();
             if (joined.isValid())

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -15,6 +16,8 @@ namespace {
 char failingCall[32];
 char failingPath[4096];
 int failingErrno = EIO;
+// With the call "malloc", allocations of at least this many bytes fail; 0: none.
+size_t failingSize = 0;
 
 template <typename Function>
 Function next(const char *name)
@@ -71,6 +74,29 @@ void failshim_set(const char *call, const char *path, int error)
     std::snprintf(failingCall, sizeof failingCall, "%s", call ? call : "");
     std::snprintf(failingPath, sizeof failingPath, "%s", path ? path : "");
     failingErrno = error;
+    failingSize = fails("malloc") ? size_t(std::strtoull(failingPath, nullptr, 10)) : 0;
+}
+
+void *__libc_malloc(size_t size);
+void *__libc_realloc(void *data, size_t size);
+
+// A process out of memory: large allocations fail, small ones go on.
+void *malloc(size_t size)
+{
+    if (failingSize && size >= failingSize) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_malloc(size);
+}
+
+void *realloc(void *data, size_t size)
+{
+    if (failingSize && size >= failingSize) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_realloc(data, size);
 }
 
 int open(const char *path, int flags, ...)

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,6 +102,8 @@ private slots:
     void saveShowsFailedStep_data();
     void saveShowsFailedStep();
     void saveInFolderWithoutWrite();
+    void outOfMemoryWhileOpening();
+    void outOfMemoryWhenClosing();
 
 private:
     // A folder only root may write, holding a letter anybody may write.
@@ -276,6 +280,61 @@ void TestSaveFaults::saveInFolderWithoutWrite()
     QCOMPARE(answer.seen().size(), 1);
     QCOMPARE(readFileBytes(path), QByteArray("Dear Ann,\r\n"));
     QVERIFY(!form.isLetterModified());
+}
+
+// Out of memory while a long letter goes in: no part of it is left under the previous letter's
+// name, where Save would write it over that file.
+void TestSaveFaults::outOfMemoryWhileOpening()
+{
+    const QString previous = m_dir.filePath(QStringLiteral("previous.txt"));
+    writeFileBytes(previous, OldLetter);
+    const QString big = m_dir.filePath(QStringLiteral("big.txt"));
+    writeFileBytes(big, QByteArray(QByteArray(98, 'x') + "\r\n").repeated(30000));
+    TForm1 form;
+    form.show();
+    ModalAnswerer answer;
+    answer.then(chooseFile(previous));
+    run(form, "FileOpen");
+    answer.then(chooseFile(big)).then(press(QMessageBox::Ok));
+    {
+        // The file's 3 MB are read whole, but the editor's copy of them, twice their size,
+        // cannot be made.
+        const Failing failing("malloc", QStringLiteral("7340032"), ENOMEM);
+        run(form, "FileOpen");
+    }
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().constLast().text, QStringLiteral("Out of memory."));
+    QCOMPARE(form.letterText(), QString());
+    QVERIFY(form.isLetterModified());
+    QCOMPARE(form.documentName(), QString());
+
+    answer.then(cancelDialog());
+    run(form, "FileSave");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(readFileBytes(previous), OldLetter);
+}
+
+// Running out of memory while the close check saves is shown, and the window stays.
+void TestSaveFaults::outOfMemoryWhenClosing()
+{
+    const QString path = m_dir.filePath(QStringLiteral("closing.txt"));
+    TForm1 form;
+    form.show();
+    QTextCursor(form.Memo->document()).insertText(QString(QString(99, QLatin1Char('a')) + u'\n').repeated(30000));
+    ModalAnswerer answer;
+    // The letter is made ready for the disk before the save dialog: the error comes first.
+    answer.then(press(QMessageBox::Yes)).then(press(QMessageBox::Ok));
+    bool closed = true;
+    {
+        const Failing failing("malloc", QStringLiteral("4194304"), ENOMEM);
+        closed = form.close();
+    }
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().constLast().text, QStringLiteral("Out of memory."));
+    QVERIFY(!closed);
+    QVERIFY(form.isVisible());
+    QVERIFY(form.isLetterModified());
+    QVERIFY(!QFile::exists(path));
 }
 
 int main(int argc, char **argv)
