@@ -30,13 +30,16 @@ qint64 countRest(QFile &file, qint64 limit);
 enum class WriteResult {
     Written,
     CannotCreate, // nothing was touched
-    WriteFailed,  // the old file is as it was, except after writing in place
+    WriteFailed,  // the old file is as it was, or there is none where there was none
+    OldDamaged,   // written in place, failed, and the old bytes could not be written back
+    NewUnconfirmed, // the new file is under the name, the old one gone, but the folder would not sync
 };
 
 // Writes `bytes` as the whole new content of the file at `path` (through symbolic links). The
 // old file is replaced only once every byte is written and on disk, so a failure leaves it as it
 // was. Where no new file can be made beside it (a folder the user may not write), an existing
-// file the user may write is written in place instead.
-WriteResult replaceFile(const QString &path, QByteArrayView bytes);
+// file the user may write is written in place instead, its old bytes written back on failure.
+// A hidden file of its own that it could not remove is named in `leftBehind`.
+WriteResult replaceFile(const QString &path, QByteArrayView bytes, QString *leftBehind = nullptr);
 
 }
