@@ -196,9 +196,10 @@ constexpr qsizetype LetterPieceSize = qsizetype(1) << 17;
 
 // Qt's word wrap (which breaks a run too long for a line anywhere) looks for a break opportunity
 // afresh from the start of every screen line, so a stretch with none (encoded data, a long run of
-// symbols) costs time that grows with the square of its length: 50 ms to lay out a paragraph
-// with a run of 10,000 characters, 1.4 s for 50,000. While a pane holds a longer run, it wraps
-// every paragraph at any character instead; ordinary letters never come near it.
+// symbols) costs time that grows with the square of its length: on a quiet machine 6 ms to lay
+// out a paragraph with a run of 10,000 characters, 0.2 s for 50,000, 0.5 s for 100,000 (2, 12 and
+// 32 ms wrapping anywhere). While a pane holds a longer run, it wraps every paragraph at any
+// character instead; ordinary letters never come near it.
 constexpr qsizetype LongestWordWrapped = 10000;
 
 qsizetype longestUnbreakable(QStringView run)
