@@ -103,9 +103,28 @@ QString firstDroppedFile(const QMimeData *data)
     return QString();
 }
 
-QPlainTextEdit *makePane(QWidget *parent, const QRect &geometry, const QFont &font)
+// The letter file ends at its first NUL byte, so text pasted or dropped into the letter leaves
+// NUL characters out rather than have the letter cut short when it is opened again.
+class LetterEdit : public QPlainTextEdit
 {
-    auto *edit = new QPlainTextEdit(parent);
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (!source->hasText() || !source->text().contains(QChar(0))) {
+            QPlainTextEdit::insertFromMimeData(source);
+            return;
+        }
+        QMimeData withoutNul;
+        withoutNul.setText(source->text().remove(QChar(0)));
+        QPlainTextEdit::insertFromMimeData(&withoutNul);
+    }
+};
+
+QPlainTextEdit *makePane(QPlainTextEdit *edit, const QRect &geometry, const QFont &font)
+{
     edit->setGeometry(geometry);
     edit->setFont(font);
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -155,6 +174,8 @@ TForm1::TForm1(QWidget *parent)
     Lookup = new WordLookup(Memo, MemoJap, Spelling);
     createCommands(content);
     connectControls();
+    watchWrapNeeds(Memo);
+    watchWrapNeeds(MemoJap);
     setTabOrders();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(133, 176);
@@ -172,7 +193,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::createControls(QWidget *content)
 {
-    Memo = makePane(content, QRect(0, 32, 457, 313), uiGothicFont(16));
+    Memo = makePane(new LetterEdit(content), QRect(0, 32, 457, 313), uiGothicFont(16));
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setTabChangesFocus(false);
     Memo->setPlainText(QStringLiteral("\n"));
@@ -198,7 +219,7 @@ void TForm1::createControls(QWidget *content)
     ButtonLoadDic->setGeometry(464, 352, 401, 17);
     ButtonLoadDic->setAutoDefault(false);
 
-    MemoJap = makePane(content, QRect(0, 376, 457, 105), pGothicFont(12));
+    MemoJap = makePane(new QPlainTextEdit(content), QRect(0, 376, 457, 105), pGothicFont(12));
     MemoJap->setObjectName(QStringLiteral("MemoJap"));
     MemoJap->setTabChangesFocus(true);
     MemoJap->setPlainText(QStringLiteral("＊テンプレートの和訳がここに来ます\n"));

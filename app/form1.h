@@ -5,10 +5,12 @@
 
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QSet>
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class QAction;
 class QCloseEvent;
@@ -143,8 +145,21 @@ private:
     void loadLetterFile(const QString &path);
     void loadOpenedLetter(const QString &path);
     void showLetter(LetterFile::EditorTextReader &letter);
+    void showLetterFrom(QString &piece, LetterFile::EditorTextReader &letter);
+    void abandonLetter();
     void wrapFor(QPlainTextEdit *pane, QStringView text);
+    void watchWrapNeeds(QPlainTextEdit *pane);
     void showFromTop(QPlainTextEdit *pane, const QString &text);
+
+    // A pipe's writer may be slow: the window's events run while a file is read, and, as while a
+    // long letter comes in, the window neither closes nor takes a dropped file meanwhile.
+    template <typename Read>
+    auto readWithWindowAnswering(Read read)
+    {
+        const bool wasLoading = std::exchange(LetterLoading, true);
+        const auto restore = qScopeGuard([this, wasLoading] { LetterLoading = wasLoading; });
+        return read();
+    }
 
     QSet<QKeySequence> MenuShortcuts;
     QString DocumentName;

@@ -7,9 +7,16 @@
 #include <QSessionManager>
 #include <QTimer>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
     FontSetupAhead fonts;
+#ifdef SIGXFSZ
+    // Past the file-size limit a save fails like one on a full disk, instead of ending the program
+    // with the letter unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvana"));
     QApplication::setDesktopFileName(QStringLiteral("corvana"));

@@ -1,5 +1,6 @@
 #include "datafiles/linepairs.h"
 
+#include "platform/cp932.h"
 #include "platform/fileaccess.h"
 
 #include <cerrno>
@@ -60,7 +61,7 @@ bool LineReader::fill()
         return false;
     m_buffer.resize(BlockSize);
     errno = 0;
-    const qint64 count = m_file.read(m_buffer.data(), BlockSize);
+    const qint64 count = FileAccess::readSome(m_file, m_buffer.data(), BlockSize);
     if (count < 0)
         throw Error(errno != 0 ? errno : EIO);
     m_buffer.truncate(count);
@@ -115,6 +116,17 @@ QByteArrayList readLines(const QString &path, qsizetype count, qint64 capacity)
         lines.append(reader.next());
     reader.close();
     return lines;
+}
+
+QString text(QByteArrayView line)
+{
+    QString decoded = Cp932::decode(line);
+    decoded.removeIf([](QChar c) { return c.isNull(); });
+    for (QChar &c : decoded) {
+        if (Cp932::isEscape(c.unicode()))
+            c = QChar(0x3013);
+    }
+    return decoded;
 }
 
 }

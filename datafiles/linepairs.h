@@ -58,6 +58,12 @@ private:
 // The first `count` lines of the file, or an error; the file is read no further.
 QByteArrayList readLines(const QString &path, qsizetype count, qint64 capacity);
 
+// A line as the panes, the list and the letter take it. Its bytes are not a letter's own, to be
+// written back as they came, so nothing of it may keep the letter from being saved: a byte that
+// code page 932 does not define shows as the geta mark 〓, as Japanese print marks a character it
+// lacks, and a NUL byte, which would end the letter when it is opened again, is left out.
+QString text(QByteArrayView line);
+
 }
 
 // Reads the first 2N lines of the file into the N entries of the table: the first line of each

@@ -3,7 +3,7 @@
 #include "app/form1.h"
 #include "datafiles/choosefile.h"
 #include "datafiles/linepairs.h"
-#include "platform/cp932.h"
+#include "document/undostep.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -31,12 +31,12 @@ void TForm1::ButtonLoadDicClick(QObject *)
     const QString path = ChooseLinePairFile(OpenDialogdic);
     if (path.isEmpty())
         return;
-    ReadLinePairs(path, Phrases, &Phraserecord::Heading, &Phraserecord::Phrase);
+    readWithWindowAnswering([&] { ReadLinePairs(path, Phrases, &Phraserecord::Heading, &Phraserecord::Phrase); });
     // Filling the list is not the user's choice: the label keeps its phrase until one is made.
     const QSignalBlocker blocker(ListBoxEng);
     ListBoxEng->clear();
     for (const Phraserecord &entry : Phrases)
-        ListBoxEng->addItem(Cp932::decode(entry.Heading));
+        ListBoxEng->addItem(LinePairs::text(entry.Heading));
     // Said outright, "no item" also keeps the focus coming to the list from picking one.
     ListBoxEng->setCurrentIndex(QModelIndex());
 }
@@ -44,21 +44,7 @@ void TForm1::ButtonLoadDicClick(QObject *)
 void TForm1::ShowDetailClick(QObject *)
 {
     if (const Phraserecord *entry = selectedEntry(ListBoxEng))
-        LabelJphrase->setText(Cp932::decode(entry->Phrase));
-}
-
-// Qt merges an insertion into the typing before it, and typing into an insertion before it; the
-// edit block stops the first, and a step that does nothing, closing the block, stops the second.
-void insertAsOneEdit(QTextCursor &cursor, const QString &text)
-{
-    struct Boundary : QAbstractUndoItem {
-        void undo() override {}
-        void redo() override {}
-    };
-    cursor.beginEditBlock();
-    cursor.insertText(text);
-    cursor.document()->appendUndoItem(new Boundary);
-    cursor.endEditBlock();
+        LabelJphrase->setText(LinePairs::text(entry->Phrase));
 }
 
 // One edit of the letter: a single Undo takes the phrase out and brings back what it replaced.
@@ -68,7 +54,7 @@ void TForm1::AddtoMemoClick(QObject *)
     if (!entry)
         return;
     QTextCursor cursor = Memo->textCursor();
-    insertAsOneEdit(cursor, Cp932::decode(entry->Phrase));
+    insertAsOwnUndoStep(cursor, LinePairs::text(entry->Phrase));
     Memo->setTextCursor(cursor);
     Memo->ensureCursorVisible();
 }

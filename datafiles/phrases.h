@@ -18,7 +18,3 @@ constexpr int PhraseEntries = 50;
 
 // The dictionary read last; each load overwrites all of it.
 extern std::array<Phraserecord, PhraseEntries> Phrases;
-
-// Puts the text in place of the cursor's selection as one edit of its own: a single Undo takes it
-// out again, whatever was typed just before or after.
-void insertAsOneEdit(QTextCursor &cursor, const QString &text);

@@ -4,7 +4,6 @@
 #include "datafiles/choosefile.h"
 #include "datafiles/linepairs.h"
 #include "datafiles/translationpairing.h"
-#include "platform/cp932.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -17,7 +16,7 @@ QString paneText(QByteArray jetemplate::*line)
 {
     QString text;
     for (const jetemplate &entry : Templates)
-        text += Cp932::decode(entry.*line) + QLatin1Char('\n');
+        text += LinePairs::text(entry.*line) + QLatin1Char('\n');
     return text;
 }
 
@@ -41,7 +40,7 @@ void TForm1::ButtonTempLoadClick(QObject *)
     const QString path = ChooseLinePairFile(OpenDialogtemp);
     if (path.isEmpty())
         return;
-    ReadLinePairs(path, Templates, &jetemplate::EngLine, &jetemplate::JapLine);
+    readWithWindowAnswering([&] { ReadLinePairs(path, Templates, &jetemplate::EngLine, &jetemplate::JapLine); });
     showFromTop(MemoJap, paneText(&jetemplate::JapLine));
     showFromTop(Memo, paneText(&jetemplate::EngLine));
     // The letter now differs from any file: New, Open, Exit and the next load ask first.

@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <QtMath>
 
 namespace {
@@ -174,14 +175,13 @@ void TForm1::FormCloseQuery(QObject *, bool &CanClose)
         CanClose = false;
         return;
     }
-    try {
+    // Any error, running out of memory included, keeps the window open and is shown as
+    // everywhere else; Cancel keeps it open without a word.
+    CanClose = false;
+    guard([this, &CanClose] {
         QuerySaveBeforeClose();
-    } catch (const SilentAbort &) {
-        CanClose = false;
-    } catch (const UserError &error) {
-        CanClose = false;
-        showErrorBox(this, error.text());
-    }
+        CanClose = true;
+    });
 }
 
 void TForm1::clearLetter()
@@ -235,7 +235,7 @@ void TForm1::loadOpenedLetter(const QString &path)
 void TForm1::loadLetterFile(const QString &path)
 {
     bool fileEmpty = true;
-    LetterFile::EditorTextReader letter(LetterFile::readText(path, &fileEmpty));
+    LetterFile::EditorTextReader letter(readWithWindowAnswering([&] { return LetterFile::readText(path, &fileEmpty); }));
     if (holdsText(MemoJap))
         MemoJap->clear();
     if (fileEmpty && !holdsText(Memo))
@@ -243,13 +243,29 @@ void TForm1::loadLetterFile(const QString &path)
     showLetter(letter);
 }
 
+// A load that failed once the new letter began to replace the old one (out of memory on the way)
+// leaves no part of it: that would be no file's text, yet Save would write it under the previous
+// file's name. What remains is an empty letter without a name, counted as changed.
+void TForm1::abandonLetter()
+{
+    Memo->viewport()->setUpdatesEnabled(true);
+    clearLetter();
+    Memo->document()->setModified(true);
+    DocumentName.clear();
+    Pairing->end();
+}
+
 namespace {
 
-// Qt's word wrap looks for a break opportunity afresh from the start of every screen line, so a
-// stretch with none (encoded data, a long run of symbols) costs time that grows with the square
-// of its length: seconds for a few hundred thousand characters. Past this length the letter is
-// wrapped at any character instead; ordinary letters never come near it.
-constexpr qsizetype LongestWordWrapped = 2000;
+constexpr qsizetype LetterPieceSize = qsizetype(1) << 17;
+
+// Qt's word wrap (which breaks a run too long for a line anywhere) looks for a break opportunity
+// afresh from the start of every screen line, so a stretch with none (encoded data, a long run of
+// symbols) costs time that grows with the square of its length: on a quiet machine 6 ms to lay
+// out a paragraph with a run of 10,000 characters, 0.2 s for 50,000, 0.5 s for 100,000 (2, 12 and
+// 32 ms wrapping anywhere). While a pane holds a longer run, it wraps every paragraph at any
+// character instead; ordinary letters never come near it.
+constexpr qsizetype LongestWordWrapped = 10000;
 
 qsizetype longestUnbreakable(QStringView run)
 {
@@ -327,11 +343,78 @@ void layOutInSlices(QPlainTextEdit *pane, QTextBlock block)
 
 }
 
-// Switches the pane to wrapping anywhere when this text would make word wrap crawl; never back.
+// Switches the pane to wrapping anywhere when this text would make word wrap crawl.
 void TForm1::wrapFor(QPlainTextEdit *pane, QStringView text)
 {
     if (needsWrapAnywhere(text))
         pane->setWordWrapMode(QTextOption::WrapAnywhere);
+}
+
+namespace {
+
+// Keeps a pane wrapping anywhere exactly while its text holds a run that needs it. A change that
+// brings such a run switches at once, before Qt lays the paragraph out; whether one is left is
+// checked once the window is idle, first in the paragraph that last needed it.
+class WrapWatch : public QObject
+{
+public:
+    WrapWatch(QPlainTextEdit *pane, const bool &loading) : QObject(pane), m_pane(pane), m_loading(loading)
+    {
+        m_recheck.setSingleShot(true);
+        connect(&m_recheck, &QTimer::timeout, this, &WrapWatch::recheck);
+        connect(pane->document(), &QTextDocument::contentsChange, this, &WrapWatch::changed);
+    }
+
+private:
+    bool anywhere() const { return m_pane->wordWrapMode() == QTextOption::WrapAnywhere; }
+
+    // A long letter coming in sets the mode piece by piece itself.
+    void changed(int from, int, int added)
+    {
+        if (m_loading)
+            return;
+        if (anywhere()) {
+            m_recheck.start(0);
+            return;
+        }
+        const QTextDocument *document = m_pane->document();
+        for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= from + added;
+             block = block.next()) {
+            if (needsWrapAnywhere(block.text())) {
+                m_cause = QTextCursor(block);
+                m_pane->setWordWrapMode(QTextOption::WrapAnywhere);
+                return;
+            }
+        }
+    }
+
+    void recheck()
+    {
+        if (m_loading || !anywhere())
+            return;
+        if (!m_cause.isNull() && needsWrapAnywhere(m_cause.block().text()))
+            return;
+        for (QTextBlock block = m_pane->document()->begin(); block.isValid(); block = block.next()) {
+            if (needsWrapAnywhere(block.text())) {
+                m_cause = QTextCursor(block);
+                return;
+            }
+        }
+        m_cause = QTextCursor();
+        m_pane->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
+
+    QPlainTextEdit *m_pane;
+    const bool &m_loading;
+    QTextCursor m_cause;
+    QTimer m_recheck;
+};
+
+}
+
+void TForm1::watchWrapNeeds(QPlainTextEdit *pane)
+{
+    new WrapWatch(pane, LetterLoading);
 }
 
 // A long letter goes into the editor a few lines at a time, decoded as it goes, and the window
@@ -342,10 +425,20 @@ void TForm1::wrapFor(QPlainTextEdit *pane, QStringView text)
 // ever sees half a letter.
 void TForm1::showLetter(LetterFile::EditorTextReader &letter)
 {
-    constexpr qsizetype PieceSize = qsizetype(1) << 17;
+    QString piece = letter.nextPiece(LetterPieceSize);
+    // Up to here the previous letter is whole; from here on a failure leaves neither letter.
+    try {
+        showLetterFrom(piece, letter);
+    } catch (...) {
+        abandonLetter();
+        throw;
+    }
+}
+
+void TForm1::showLetterFrom(QString &piece, LetterFile::EditorTextReader &letter)
+{
     QTextDocument *document = Memo->document();
     Memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QString piece = letter.nextPiece(PieceSize);
     wrapFor(Memo, piece);
     if (letter.atEnd()) {
         Memo->setPlainText(piece);
@@ -365,11 +458,11 @@ void TForm1::showLetter(LetterFile::EditorTextReader &letter)
             return QTextBlock();
         const QSignalBlocker quiet(document->documentLayout());
         end.beginEditBlock();
+        const auto closeBlock = qScopeGuard([&end] { end.endEditBlock(); });
         for (auto at = partBreaks.crbegin(); at != partBreaks.crend(); ++at) {
             end.setPosition(int(*at));
             end.deleteChar();
         }
-        end.endEditBlock();
         partBreaks.clear();
         return end.block();
     };
@@ -384,20 +477,22 @@ void TForm1::showLetter(LetterFile::EditorTextReader &letter)
     while (!letter.atEnd()) {
         const bool withinLine = !piece.endsWith(QLatin1Char('\n'));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        piece = letter.nextPiece(PieceSize);
+        piece = letter.nextPiece(LetterPieceSize);
         wrapFor(Memo, piece);
         // The editor lays out the paragraphs at the end at once, to size its scroll bar, and a
         // cursor outside an edit block lays out the paragraph it stands in; a part of a line is
         // not worth it, the joined line is laid out when its last part is in.
         const QSignalBlocker quiet(withinLine ? document->documentLayout() : nullptr);
-        end.beginEditBlock();
-        end.setPosition(document->characterCount() - 1);
-        if (withinLine) {
-            partBreaks.append(end.position());
-            piece.prepend(QLatin1Char('\n'));
+        {
+            end.beginEditBlock();
+            const auto closeBlock = qScopeGuard([&end] { end.endEditBlock(); });
+            end.setPosition(document->characterCount() - 1);
+            if (withinLine) {
+                partBreaks.append(end.position());
+                piece.prepend(QLatin1Char('\n'));
+            }
+            end.insertText(piece);
         }
-        end.insertText(piece);
-        end.endEditBlock();
         if (piece.endsWith(QLatin1Char('\n')) || letter.atEnd()) {
             const QTextBlock joined = joinParts();
             if (joined.isValid())

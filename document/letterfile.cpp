@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -104,7 +105,7 @@ ReadFile readFile(const QString &path, qint64 capacity, bool keepAfterNul)
         if (result.size == bytes.size())
             bytes.resize(qsizetype(std::min(capacity + 1, std::max({file.size() + 1, result.size * 2, qint64(1) << 16}))));
         char *to = bytes.data() + result.size;
-        const qint64 got = file.read(to, bytes.size() - result.size);
+        const qint64 got = FileAccess::readSome(file, to, bytes.size() - result.size);
         if (got < 0)
             throw UserError(openError(path));
         if (got == 0)
@@ -191,15 +192,31 @@ QByteArray read(const QString &path, qint64 capacity)
 
 void write(const QString &path, const QByteArray &bytes)
 {
-    switch (FileAccess::replaceFile(path, bytes)) {
+    // The error says what is on disk, so that the user knows whether the old letter is safe.
+    const bool existed = QFileInfo::exists(path);
+    QString leftBehind;
+    QString onDisk;
+    switch (FileAccess::replaceFile(path, bytes, &leftBehind)) {
     case FileAccess::WriteResult::Written:
-        return;
+        if (leftBehind.isEmpty())
+            return;
+        onDisk = QStringLiteral("新しい内容で保存しました");
+        break;
     case FileAccess::WriteResult::CannotCreate:
         throw UserError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path)));
     case FileAccess::WriteResult::WriteFailed:
+        onDisk = existed ? QStringLiteral("元のファイルは保存前のまま残っています") : QStringLiteral("ファイルは作られていません");
+        break;
+    case FileAccess::WriteResult::OldDamaged:
+        onDisk = QStringLiteral("ファイルは途中まで書き換わり、元の内容に戻せませんでした");
+        break;
+    case FileAccess::WriteResult::NewUnconfirmed:
+        onDisk = QStringLiteral("ファイルは新しい内容になりましたが、ディスクに記録されたことを確かめられませんでした");
         break;
     }
-    throw UserError(QStringLiteral("Stream write error"));
+    if (!leftBehind.isEmpty())
+        onDisk += QStringLiteral("。隠しファイル %1 を消せませんでした").arg(QDir::toNativeSeparators(leftBehind));
+    throw UserError(QStringLiteral("Stream write error (%1)").arg(onDisk));
 }
 
 QString toEditorText(const QByteArray &letter)
@@ -292,6 +309,11 @@ void refuseMisreadBytes(QStringView text)
 
 QByteArray fromEditorText(const QString &text)
 {
+    // Opened again, the letter would end at a NUL byte, and the next save would lose the rest.
+    if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0) {
+        throw UserError(QStringLiteral("NUL 文字があると開き直したときにそこでレターが終わるため、保存しませんでした (%1 行目の U+0000)")
+                            .arg(text.left(nul).count(QLatin1Char('\n')) + 1));
+    }
     QString crlf(text.size() + text.count(QLatin1Char('\n')), Qt::Uninitialized);
     QChar *out = crlf.data();
     for (const QChar c : text) {

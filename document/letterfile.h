@@ -62,7 +62,8 @@ bool canSave(char32_t character);
 
 // The editor's text to letter bytes, the yen sign and the overline written as Windows writes
 // them. Raises an error naming the first character that code page 932 cannot hold, with its
-// line, and one naming the line of a kept undefined byte that would read back as other text.
+// line, one naming the line of a kept undefined byte that would read back as other text, and one
+// naming the line of a NUL character.
 QByteArray fromEditorText(const QString &text);
 
 // Raises the error of fromEditorText() for a kept undefined byte that would read back as other

@@ -1,5 +1,6 @@
 #include "document/spelling.h"
 
+#include "document/undostep.h"
 #include "platform/cp932.h"
 
 #include <QAction>
@@ -357,10 +358,8 @@ void LetterSpelling::showContextMenu(const QPoint &at)
         const QString text = word.selectedText();
         for (const QString &suggestion : suggestions(text)) {
             auto *replace = new QAction(QString(suggestion).replace(u'&', QStringLiteral("&&")), menu);
-            connect(replace, &QAction::triggered, this, [word = QTextCursor(word), suggestion]() mutable {
-                word.beginEditBlock();
-                word.insertText(suggestion);
-                word.endEditBlock();
+            connect(replace, &QAction::triggered, this, [this, word = QTextCursor(word), suggestion] {
+                replaceAsOwnUndoStep(m_letter, word, suggestion);
             });
             menu->insertAction(standard, replace);
         }

@@ -1,6 +1,6 @@
 #include "document/wordlookup.h"
 
-#include "datafiles/phrases.h"
+#include "document/undostep.h"
 #include "platform/cp932.h"
 
 #include <QAction>
@@ -436,8 +436,8 @@ QMenu *WordLookup::synonymMenu(const QTextCursor &word, QMenu *parent)
             if (offered == MostSynonyms || Cp932::encode(replacement).unencodable >= 0)
                 continue;
             auto *choice = new QAction(escaped(replacement), submenu);
-            connect(choice, &QAction::triggered, this, [word = QTextCursor(word), replacement]() mutable {
-                insertAsOneEdit(word, replacement);
+            connect(choice, &QAction::triggered, this, [this, word = QTextCursor(word), replacement] {
+                replaceAsOwnUndoStep(m_letter, word, replacement);
             });
             submenu->addAction(choice);
             ++offered;
@@ -491,7 +491,7 @@ QMenu *WordLookup::japaneseMenu(const JapaneseLookup &found, const QString &aske
         // As a phrase is inserted: at the letter's caret, in place of its selection.
         connect(choice, &QAction::triggered, this, [this, english = rendering.english] {
             QTextCursor cursor = m_letter->textCursor();
-            insertAsOneEdit(cursor, english);
+            insertAsOwnUndoStep(cursor, english);
             m_letter->setTextCursor(cursor);
             m_letter->ensureCursorVisible();
         });

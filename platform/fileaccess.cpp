@@ -1,5 +1,6 @@
 #include "platform/fileaccess.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -42,6 +43,14 @@ qint64 countAlone(QFile &file, qint64 limit)
 
 #ifdef Q_OS_UNIX
 
+// Lets the window answer while a pipe or device has nothing to give.
+void waitForData(int fd)
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    pollfd ready{fd, POLLIN, 0};
+    ::poll(&ready, 1, 20);
+}
+
 // Both readers share the open file, switched to reads that do not wait, so that neither is left
 // waiting on a device or pipe that the other found at its end. Nothing, where the switch fails.
 std::optional<qint64> countWithTwoReaders(int fd, qint64 limit)
@@ -52,7 +61,7 @@ std::optional<qint64> countWithTwoReaders(int fd, qint64 limit)
     std::atomic<qint64> counted{0};
     std::atomic<bool> finished{false};
     std::atomic<int> failure{0};
-    const auto count = [&] {
+    const auto count = [&](bool windowThread) {
         std::vector<char> buffer(CountBuffer);
         while (!finished) {
             const ssize_t got = ::read(fd, buffer.data(), buffer.size());
@@ -61,6 +70,8 @@ std::optional<qint64> countWithTwoReaders(int fd, qint64 limit)
                     finished = true;
             } else if (got == 0) {
                 finished = true;
+            } else if ((errno == EAGAIN || errno == EWOULDBLOCK) && windowThread) {
+                waitForData(fd);
             } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 pollfd ready{fd, POLLIN, 0};
                 ::poll(&ready, 1, 100);
@@ -70,8 +81,8 @@ std::optional<qint64> countWithTwoReaders(int fd, qint64 limit)
             }
         }
     };
-    std::thread other(count);
-    count();
+    std::thread other(count, false);
+    count(true);
     other.join();
     ::fcntl(fd, F_SETFL, flags);
     if (failure != 0) {
@@ -106,13 +117,14 @@ bool syncData(int fd)
 #endif
 }
 
-// A rename is on disk only once its folder is.
+// A rename is on disk only once its folder is. A file system that cannot sync a folder (EINVAL)
+// keeps its folders by other means; failing there would make every save into it fail.
 bool syncFolder(const QByteArray &folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool synced = ::fsync(fd) == 0;
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
     return ::close(fd) == 0 && synced;
 }
 
@@ -158,16 +170,81 @@ QByteArray linkBeside(const QString &target)
     return QByteArray();
 }
 
-// Overwriting from the start and then cutting to length needs no new disk space for as much as
-// the old file held, so a nearly full disk still takes a letter no longer than before.
+// Writes `bytes` at the start of the file; `written` counts what reached it, even on failure.
+bool writeFromStart(int fd, QByteArrayView bytes, qsizetype &written)
+{
+    written = 0;
+    while (written < bytes.size()) {
+        const ssize_t wrote = ::pwrite(fd, bytes.data() + written,
+                                       size_t(qMin<qsizetype>(bytes.size() - written, qsizetype(1) << 30)), off_t(written));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        written += wrote;
+    }
+    return true;
+}
+
+bool readWhole(int fd, QByteArray &bytes)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return false;
+    bytes.resize(qsizetype(info.st_size));
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t read = ::pread(fd, bytes.data() + got, size_t(bytes.size() - got), off_t(got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return false;
+        if (read == 0)
+            break;
+        got += read;
+    }
+    bytes.truncate(got);
+    return true;
+}
+
+// The old bytes back as they were. A failed sync does not count against it: the file reads as
+// before, as it would after any save that was never made.
+bool putBack(int fd, const QByteArray &old, bool overwritten)
+{
+    qsizetype written = 0;
+    if (overwritten && !writeFromStart(fd, old, written))
+        return false;
+    if (::ftruncate(fd, off_t(old.size())) != 0)
+        return false;
+    syncData(fd);
+    return true;
+}
+
+// There is no second file here to keep the old letter, so it is kept in memory: the new size is
+// reserved before any byte changes, so that a full disk or the file-size limit fails at once,
+// and on any later failure the old bytes are written back.
 FileAccess::WriteResult writeInPlace(const QByteArray &target, QByteArrayView bytes)
 {
-    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+    int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return FileAccess::WriteResult::CannotCreate;
-    bool written = writeAll(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0 && syncData(fd);
-    written = ::close(fd) == 0 && written;
-    return written ? FileAccess::WriteResult::Written : FileAccess::WriteResult::WriteFailed;
+    QByteArray old;
+    if (!readWhole(fd, old)) {
+        ::close(fd);
+        return FileAccess::WriteResult::CannotCreate;
+    }
+    qsizetype written = 0;
+    const bool reserved = bytes.size() <= old.size() || ::posix_fallocate(fd, 0, off_t(bytes.size())) == 0;
+    const bool cut = reserved && writeFromStart(fd, bytes, written) && ::ftruncate(fd, off_t(bytes.size())) == 0;
+    const bool done = cut && syncData(fd);
+    if (done && ::close(fd) == 0)
+        return FileAccess::WriteResult::Written;
+    if (done) // a delayed write error, reported when the file is closed
+        fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);
+    const bool kept = fd >= 0 && putBack(fd, old, written > 0 || cut);
+    if (fd >= 0)
+        ::close(fd);
+    return kept ? FileAccess::WriteResult::WriteFailed : FileAccess::WriteResult::OldDamaged;
 }
 
 #endif
@@ -202,7 +279,7 @@ int openForReading(QFile &file)
         error = EISDIR;
     else if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         error = EWOULDBLOCK; // a file system without locks reads on
-    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    else if (S_ISREG(info.st_mode) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
         error = errno;
     else if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
         error = EBADF;
@@ -211,9 +288,24 @@ int openForReading(QFile &file)
     return error;
 }
 
+qint64 readSome(QFile &file, char *to, qint64 size)
+{
+    if (!file.isSequential())
+        return file.read(to, size);
+    for (;;) {
+        const ssize_t got = ::read(file.handle(), to, size_t(size));
+        if (got >= 0)
+            return got;
+        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+            return -1;
+        if (errno != EINTR)
+            waitForData(file.handle());
+    }
+}
+
 // Each step is checked by hand: QSaveFile::commit() reports success after fdatasync() or close()
 // failed (Qt 6.4), which is how network and removable disks report a delayed write error.
-WriteResult replaceFile(const QString &path, QByteArrayView bytes)
+WriteResult replaceFile(const QString &path, QByteArrayView bytes, QString *leftBehind)
 {
     const QString target = resolveLinks(path);
     const QByteArray nativeTarget = QFile::encodeName(target);
@@ -222,6 +314,12 @@ WriteResult replaceFile(const QString &path, QByteArrayView bytes)
     if (exists && (S_ISDIR(old.st_mode) || ::faccessat(AT_FDCWD, nativeTarget.constData(), W_OK, AT_EACCESS) != 0))
         return WriteResult::CannotCreate;
 
+    // A hidden name of ours that the system would not remove is named to the user, never left
+    // unsaid.
+    const auto removeHidden = [leftBehind](const QByteArray &name) {
+        if (!name.isEmpty() && ::unlink(name.constData()) != 0 && errno != ENOENT && leftBehind)
+            *leftBehind = QFile::decodeName(name);
+    };
     QByteArray temporary;
     const int fd = createBeside(target, temporary);
     if (fd < 0) {
@@ -234,29 +332,26 @@ WriteResult replaceFile(const QString &path, QByteArrayView bytes)
     bool written = writeAll(fd, bytes) && syncData(fd);
     written = ::close(fd) == 0 && written;
     if (!written) {
-        ::unlink(temporary.constData());
+        removeHidden(temporary);
         return WriteResult::WriteFailed;
     }
 
     const QByteArray previous = exists ? linkBeside(target) : QByteArray();
-    const auto dropPrevious = [&previous] {
-        if (!previous.isEmpty())
-            ::unlink(previous.constData());
-    };
     if (::rename(temporary.constData(), nativeTarget.constData()) != 0) {
-        ::unlink(temporary.constData());
-        dropPrevious();
+        removeHidden(temporary);
+        removeHidden(previous);
         return WriteResult::WriteFailed;
     }
     if (!syncFolder(QFile::encodeName(QFileInfo(target).absolutePath()))) {
         // The new name may not be on disk: put the old file back rather than claim either.
-        if (!previous.isEmpty())
-            ::rename(previous.constData(), nativeTarget.constData());
-        else if (!exists)
-            ::unlink(nativeTarget.constData());
-        return WriteResult::WriteFailed;
+        if (!previous.isEmpty() && ::rename(previous.constData(), nativeTarget.constData()) == 0)
+            return WriteResult::WriteFailed;
+        if (!exists && ::unlink(nativeTarget.constData()) == 0)
+            return WriteResult::WriteFailed;
+        removeHidden(previous);
+        return WriteResult::NewUnconfirmed;
     }
-    dropPrevious();
+    removeHidden(previous);
     return WriteResult::Written;
 }
 
@@ -264,6 +359,11 @@ WriteResult replaceFile(const QString &path, QByteArrayView bytes)
 
 // Elsewhere Qt's own open shares the file as that system does by default; its error is not a
 // system error number, so a failed open counts as access denied.
+qint64 readSome(QFile &file, char *to, qint64 size)
+{
+    return file.read(to, size);
+}
+
 int openForReading(QFile &file)
 {
     if (QFileInfo(file.fileName()).isDir())
@@ -271,7 +371,7 @@ int openForReading(QFile &file)
     return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? 0 : EACCES;
 }
 
-WriteResult replaceFile(const QString &path, QByteArrayView bytes)
+WriteResult replaceFile(const QString &path, QByteArrayView bytes, QString *)
 {
     QSaveFile file(path);
     file.setDirectWriteFallback(true);

@@ -79,9 +79,14 @@ bool FileDialog::choose(const QString &name, QString &chosen)
         clearNameBox(dialog);
     else
         dialog->selectFile(name);
+    // The completer starts each showing afresh: an entry kept from the last showing's typing
+    // would not match what is typed now, and Return would take it.
     if (QLineEdit *box = nameBox(dialog)) {
-        if (box->completer())
-            box->completer()->setWidget(box);
+        if (QCompleter *completer = box->completer()) {
+            completer->setWidget(box);
+            completer->setCompletionPrefix(QString());
+            completer->popup()->hide();
+        }
     }
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return false;

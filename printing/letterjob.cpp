@@ -56,7 +56,9 @@ void printLetter(PrinterSelection &selection, const QPlainTextEdit &editor, cons
     // Drawn before the letter's font is set: the header comes out in the surface's own font.
     drawHeader(surface, layout.headerRect(), documentName);
     surface.setFont(font);
-    surface.setPen(editor.palette().color(QPalette::Text));
+    // Paper is white whatever the screen shows: the letter prints in black ink, as the header does,
+    // also when a dark colour scheme draws the editor's text light.
+    surface.setPen(Qt::black);
 
     EditorLines lines(editor);
     const int count = lines.count();

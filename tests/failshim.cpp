@@ -1,9 +1,10 @@
 // Loaded with LD_PRELOAD into a test program: makes one chosen system call fail, as a failing
 // disk would, for files whose path holds a chosen text. The test sets both through
-// failshim_set(); until then every call passes through.
+// failshim_set(), and a second call through failshim_also(); until then every call passes through.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -12,9 +13,17 @@
 
 namespace {
 
-char failingCall[32];
-char failingPath[4096];
-int failingErrno = EIO;
+struct Rule {
+    char call[32];
+    char path[4096];
+    int error;
+};
+Rule rules[2];
+// The rule that fails() last matched, for the path test and the error that follow it.
+const Rule *current = &rules[0];
+int partwayCalls = 0;
+// With the call "malloc", allocations of at least this many bytes fail; 0: none.
+size_t failingSize = 0;
 
 template <typename Function>
 Function next(const char *name)
@@ -24,12 +33,12 @@ Function next(const char *name)
 
 bool pathMatches(const char *path)
 {
-    return failingPath[0] && path && std::strstr(path, failingPath);
+    return current->path[0] && path && std::strstr(path, current->path);
 }
 
 bool fdMatches(int fd)
 {
-    if (!failingPath[0])
+    if (!current->path[0])
         return false;
     char link[64];
     char path[4096];
@@ -43,13 +52,26 @@ bool fdMatches(int fd)
 
 bool fails(const char *call)
 {
-    return std::strcmp(failingCall, call) == 0;
+    for (const Rule &rule : rules) {
+        if (std::strcmp(rule.call, call) == 0) {
+            current = &rule;
+            return true;
+        }
+    }
+    return false;
 }
 
 int fail()
 {
-    errno = failingErrno;
+    errno = current->error;
     return -1;
+}
+
+void setRule(Rule &rule, const char *call, const char *path, int error)
+{
+    std::snprintf(rule.call, sizeof rule.call, "%s", call ? call : "");
+    std::snprintf(rule.path, sizeof rule.path, "%s", path ? path : "");
+    rule.error = error;
 }
 
 int openWith(const char *name, int dirfd, const char *path, int flags, mode_t mode)
@@ -68,9 +90,37 @@ extern "C" {
 // The test finds the shim through this symbol; an empty call makes every call pass again.
 void failshim_set(const char *call, const char *path, int error)
 {
-    std::snprintf(failingCall, sizeof failingCall, "%s", call ? call : "");
-    std::snprintf(failingPath, sizeof failingPath, "%s", path ? path : "");
-    failingErrno = error;
+    setRule(rules[0], call, path, error);
+    setRule(rules[1], "", "", 0);
+    partwayCalls = 0;
+    failingSize = fails("malloc") ? size_t(std::strtoull(rules[0].path, nullptr, 10)) : 0;
+}
+
+void failshim_also(const char *call, const char *path, int error)
+{
+    setRule(rules[1], call, path, error);
+}
+
+void *__libc_malloc(size_t size);
+void *__libc_realloc(void *data, size_t size);
+
+// A process out of memory: large allocations fail, small ones go on.
+void *malloc(size_t size)
+{
+    if (failingSize && size >= failingSize) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_malloc(size);
+}
+
+void *realloc(void *data, size_t size)
+{
+    if (failingSize && size >= failingSize) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_realloc(data, size);
 }
 
 int open(const char *path, int flags, ...)
@@ -107,6 +157,28 @@ ssize_t write(int fd, const void *data, size_t size)
     return next<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
 }
 
+// "pwrite-partway" writes half of the first matching call, fails the second and then lets every
+// call pass: a disk that fails once, partway through a file. "pwrite-halfway" fails every call
+// after that half: a disk that is gone.
+ssize_t pwrite(int fd, const void *data, size_t size, off_t offset)
+{
+    if ((fails("pwrite-partway") || fails("pwrite-halfway")) && fdMatches(fd)) {
+        ++partwayCalls;
+        if (partwayCalls == 1)
+            size /= 2;
+        else if (partwayCalls == 2 || fails("pwrite-halfway"))
+            return fail();
+    }
+    if (fails("pwrite") && fdMatches(fd))
+        return fail();
+    return next<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite")(fd, data, size, offset);
+}
+
+ssize_t pwrite64(int fd, const void *data, size_t size, off_t offset)
+{
+    return pwrite(fd, data, size, offset);
+}
+
 int fdatasync(int fd)
 {
     if (fails("fdatasync") && fdMatches(fd))
@@ -129,9 +201,26 @@ int close(int fd)
     return failing ? fail() : result;
 }
 
+int link(const char *from, const char *to)
+{
+    if (fails("link") && pathMatches(to))
+        return fail();
+    return next<int (*)(const char *, const char *)>("link")(from, to);
+}
+
+int unlink(const char *path)
+{
+    if (fails("unlink") && pathMatches(path))
+        return fail();
+    return next<int (*)(const char *)>("unlink")(path);
+}
+
+// "rename-again" lets the first matching rename through and fails those after it.
 int rename(const char *from, const char *to)
 {
     if (fails("rename") && pathMatches(to))
+        return fail();
+    if (fails("rename-again") && pathMatches(to) && ++partwayCalls > 1)
         return fail();
     return next<int (*)(const char *, const char *)>("rename")(from, to);
 }

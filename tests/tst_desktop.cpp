@@ -18,8 +18,13 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <chrono>
 #include <cmath>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 // How the program meets the desktop around it: files dropped on its window, a file named on its
 // command line, and a desktop whose palette is dark.
@@ -38,6 +43,8 @@ private slots:
 
     void commandLineOpensAsOpenDoes_data();
     void commandLineOpensAsOpenDoes();
+    void slowPipeLeavesTheWindowAnswering_data();
+    void slowPipeLeavesTheWindowAnswering();
 
     void fixedColoursStayReadable_data();
     void fixedColoursStayReadable();
@@ -343,6 +350,66 @@ void TestDesktop::dropWaitsForALongLetter()
     QVERIFY(!form.isLetterModified());
 }
 
+void TestDesktop::slowPipeLeavesTheWindowAnswering_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::newRow("named on the command line") << "command line";
+    QTest::newRow("chosen in Open") << "Open";
+}
+
+// A pipe whose writer takes its time (`corvana <(slow command)`): the window's events run while
+// it is read, and what the writer wrote arrives whole.
+void TestDesktop::slowPipeLeavesTheWindowAnswering()
+{
+    QFETCH(QString, reader);
+    const QString fifo = path(QStringLiteral("pipe"));
+    QFile::remove(fifo);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QByteArray bytes("Dear Tom,\r\nThank you.\r\n");
+    // Opening the writing end waits for the reader, so that the reader never finds the pipe
+    // without a writer, which would be an empty file.
+    std::thread writer([&] {
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        ::write(fd, bytes.constData(), 4);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ::write(fd, bytes.constData() + 4, size_t(bytes.size() - 4));
+        ::close(fd);
+    });
+    const auto release = qScopeGuard([&] {
+        // Should the program never open the pipe, the writer is let go.
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer.join();
+        if (fd >= 0)
+            ::close(fd);
+    });
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    ModalAnswerer answer;
+    if (reader == QLatin1String("command line")) {
+        openCommandLineFile(form, {QStringLiteral("corvana"), fifo});
+    } else {
+        // Only the ticks after the dialog count.
+        answer.then([&](QWidget *dialog) {
+            chooseFile(fifo)(dialog);
+            ticks = 0;
+        });
+        form.action(QStringLiteral("FileOpen"))->trigger();
+    }
+    const int ticksWhileReading = ticks;
+    QVERIFY(answer.allAnswered());
+    QVERIFY2(ticksWhileReading >= 20, qPrintable(QString::number(ticksWhileReading)));
+    QCOMPARE(form.letterText(), QStringLiteral("Dear Tom,\nThank you.\n"));
+    QCOMPARE(form.documentName(), fifo);
+}
+
 void TestDesktop::commandLineOpensAsOpenDoes_data()
 {
     QTest::addColumn<QStringList>("arguments");   // after the program's name
@@ -354,6 +421,8 @@ void TestDesktop::commandLineOpensAsOpenDoes_data()
     QTest::newRow("relative to the current folder") << QStringList{"./folder/../letter.txt"} << "letter.txt" << "";
     QTest::newRow("missing file") << QStringList{"missing.txt"} << "" << "Cannot open file @/missing.txt.";
     QTest::newRow("several: the first") << QStringList{"other.txt", "letter.txt"} << "other.txt" << "";
+    QTest::newRow("empty argument") << QStringList{""} << "" << "";
+    QTest::newRow("empty argument, then a file") << QStringList{"", "letter.txt"} << "letter.txt" << "";
 }
 
 void TestDesktop::commandLineOpensAsOpenDoes()

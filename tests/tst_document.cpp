@@ -98,6 +98,7 @@ private slots:
     void textTypedAfterStrayLeadByteIsKept();
     void largeLetterOpensWhole_data();
     void largeLetterOpensWhole();
+    void wrapAnywhereOnlyWhileNeeded();
     void openEndlessDeviceIsRefused();
     void openZeroAndNulBytes();
     void openEmptyFileOverEmptyLetterKeepsFlag();
@@ -654,6 +655,64 @@ void TestDocument::largeLetterOpensWhole()
     // The next letter is an ordinary one again.
     run(form, "FileNew");
     QCOMPARE(form.Memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+// Where each screen line of the paragraph begins.
+QList<int> lineStarts(QPlainTextEdit *pane, const QTextBlock &block)
+{
+    pane->document()->documentLayout()->blockBoundingRect(block);
+    QList<int> starts;
+    for (int i = 0; i < block.layout()->lineCount(); ++i)
+        starts.append(block.layout()->lineAt(i).textStart());
+    return starts;
+}
+
+// Ordinary paragraphs break at words, also beside a run too long for a line, which breaks
+// anywhere; only a run that word wrap would crawl over wraps the whole pane anywhere, and only as
+// long as it is there.
+void TestDocument::wrapAnywhereOnlyWhileNeeded()
+{
+    const QString paragraph = QStringLiteral("We look forward to welcoming you to our hotel next week. ").repeated(8);
+    const QString file = path(QStringLiteral("run.txt"));
+    writeFileBytes(file, "Dear Tom,\r\n" + paragraph.toLatin1() + "\r\n" + QByteArray(2500, '=') + "\r\n");
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ModalAnswerer answer;
+    answer.then(chooseFile(file));
+    run(form, "FileOpen");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(form.Memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QTextBlock ordinary = form.Memo->document()->findBlockByNumber(1);
+    const QList<int> starts = lineStarts(form.Memo, ordinary);
+    QVERIFY(starts.size() > 3);
+    for (int start : starts.mid(1))
+        QVERIFY2(paragraph.at(start - 1) == u' ', qPrintable(paragraph.mid(start - 10, 20)));
+    QVERIFY(lineStarts(form.Memo, form.Memo->document()->findBlockByNumber(2)).size() > 3);
+
+    // A run word wrap would crawl over, pasted in and taken out again.
+    QApplication::clipboard()->setText(QString(30000, u'#') + u'\n');
+    QTest::keyClick(form.Memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(form.Memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form.Memo->wordWrapMode(), QTextOption::WrapAnywhere);
+    QTest::keyClicks(form.Memo, QStringLiteral("Yours"));
+    QTest::qWait(10);
+    QCOMPARE(form.Memo->wordWrapMode(), QTextOption::WrapAnywhere);
+    QTest::keyClick(form.Memo, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(form.Memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form.letterText(), QStringLiteral("Dear Tom,\n") + paragraph + u'\n' + QString(2500, u'=') + u'\n');
+    QTRY_COMPARE(form.Memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QCOMPARE(lineStarts(form.Memo, form.Memo->document()->findBlockByNumber(1)), starts);
+
+    // A letter that needed it, emptied by hand: word wrap is back before New.
+    writeFileBytes(file, QByteArray(30000, '#'));
+    answer.then(chooseFile(file));
+    run(form, "FileOpen");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(form.Memo->wordWrapMode(), QTextOption::WrapAnywhere);
+    QTest::keyClick(form.Memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.Memo, Qt::Key_Delete);
+    QTRY_COMPARE(form.Memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 // A device that never ends is refused with the capacity error, and the letter stays as it was.

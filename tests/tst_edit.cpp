@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -54,6 +56,7 @@ private slots:
     void clearThenUndoDoesNothing();
     void copyAllLeavesAllSelected();
     void contextMenusNameUndoAndRedoApart();
+    void pastedAndDroppedTextLosesNul();
 };
 
 // Whichever control has the focus and whichever way the command comes, it works on the letter.
@@ -229,6 +232,26 @@ void TestEdit::contextMenusNameUndoAndRedoApart()
         QCOMPARE(texts.filter(QStringLiteral("やり直す")).size(), 1);
         QVERIFY(texts.contains(QStringLiteral("切り取り(&T)")));
     }
+}
+
+// The letter file ends at a NUL byte, so pasted and dropped text comes in without its NULs.
+void TestEdit::pastedAndDroppedTextLosesNul()
+{
+    TForm1 form;
+    prepare(form);
+    QApplication::clipboard()->setText(QStringLiteral("Ma\0dam\0"));
+    QTest::keyClick(form.Memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form.letterText(), QStringLiteral("Dear Madam"));
+
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("\0 and Sir\0"));
+    const QPoint end = form.Memo->cursorRect().center();
+    QDragEnterEvent enter(end, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Memo->viewport(), &enter);
+    QDropEvent drop(QPointF(end), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.Memo->viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(form.letterText(), QStringLiteral("Dear Madam and Sir"));
 }
 
 QTEST_MAIN(TestEdit)

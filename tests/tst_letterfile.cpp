@@ -273,7 +273,7 @@ void TestLetterFile::fullDiskKeepsOldFile()
         const rlimit cap{4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &cap);
         const QString error = errorOf([&] { LetterFile::write(path, QByteArray(100000, 'y')); });
-        ::_exit(error == QStringLiteral("Stream write error") ? 0 : 1);
+        ::_exit(error == QStringLiteral("Stream write error (元のファイルは保存前のまま残っています)") ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
@@ -305,6 +305,8 @@ void TestLetterFile::unencodableCharacterIsNamed_data()
                                      << QStringLiteral("Shift_JIS で保存できない文字があるため、保存しませんでした (3 行目の「\U0001F600」 U+1F600)");
     QTest::newRow("euro sign") << QStringLiteral("\u20ac100")
                                << QStringLiteral("Shift_JIS で保存できない文字があるため、保存しませんでした (1 行目の「\u20ac」 U+20AC)");
+    QTest::newRow("NUL on line 2") << QStringLiteral("Dear Tom,\nthe rest\0is lost")
+                                   << QStringLiteral("NUL 文字があると開き直したときにそこでレターが終わるため、保存しませんでした (2 行目の U+0000)");
     QTest::newRow("broken bar, beside the yen sign") << QStringLiteral("\u00a5\u00a6")
                                                      << QStringLiteral("Shift_JIS で保存できない文字があるため、保存しませんでした (1 行目の「\u00a6」 U+00A6)");
 }

@@ -242,6 +242,8 @@ private slots:
     void linesGoWhereTheLayoutPutsThem();
     void wrappedParagraphPrintsAsTheEditorShowsIt();
     void tabIsDrawnAsOneBlank();
+    void inkIsBlackWhateverTheColourScheme_data();
+    void inkIsBlackWhateverTheColourScheme();
     void headerAndTitleNameTheCurrentDocument_data();
     void headerAndTitleNameTheCurrentDocument();
     void longNameIsCentredAndCut();
@@ -334,6 +336,37 @@ void TestPrint::wrappedParagraphPrintsAsTheEditorShowsIt()
 }
 
 // A tab takes the place of one character, as a space does, not the width of a tab stop.
+void TestPrint::inkIsBlackWhateverTheColourScheme_data()
+{
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("light") << QColor(Qt::black) << QColor(Qt::white);
+    QTest::newRow("dark") << QColor(0xeb, 0xeb, 0xeb) << QColor(0x2a, 0x2a, 0x2a);
+}
+
+// The letter's body prints in black, as its header does, whatever colours the screen uses.
+void TestPrint::inkIsBlackWhateverTheColourScheme()
+{
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+    const QPalette saved = QApplication::palette();
+    QPalette scheme = saved;
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        scheme.setColor(role, text);
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+        scheme.setColor(role, background);
+    QApplication::setPalette(scheme);
+    const auto restore = qScopeGuard([&saved] { QApplication::setPalette(saved); });
+
+    Printing printing;
+    QCOMPARE(printing.form.Memo->palette().color(QPalette::Text), text);
+    printing.form.Memo->setPlainText(QStringLiteral("WWWWWWWWWW"));
+    printing.print();
+    const LetterPrintLayout::Placement line = Layout.place(0);
+    // Ten capital Ws at 12 points hold some thousands of black pixels at 600 dpi.
+    QVERIFY(inkIn(printing.pdf, QRect(0, int(line.y), 2000, Layout.rowHeight())) > 2000);
+}
+
 void TestPrint::tabIsDrawnAsOneBlank()
 {
     Printing printing;

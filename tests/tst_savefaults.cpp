@@ -11,12 +11,22 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <optional>
+
 #include <cerrno>
+#include <csignal>
 #include <dlfcn.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +45,12 @@ public:
     Failing(const char *call, const QString &path, int error)
     {
         shim()(call, QFile::encodeName(path).constData(), error);
+    }
+    // A second call failing at the same time.
+    void also(const char *call, const QString &path, int error)
+    {
+        using SetAlso = void (*)(const char *, const char *, int);
+        reinterpret_cast<SetAlso>(dlsym(RTLD_DEFAULT, "failshim_also"))(call, QFile::encodeName(path).constData(), error);
     }
     ~Failing() { shim()("", "", 0); }
 };
@@ -85,6 +101,35 @@ void run(TForm1 &form, const char *command)
 
 const QByteArray OldLetter("the letter saved last week\r\n");
 
+const QString KeptMessage = QStringLiteral("Stream write error (元のファイルは保存前のまま残っています)");
+
+// Set by main() when the test runs in a mount namespace of its own, where it may mount a small
+// disk without the machine seeing it.
+bool privateMounts = false;
+
+// Lowers the file-size limit while it lives; the signal the limit raises is ignored, as the
+// program ignores it, so that the write reports the error instead.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_signal = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit cap{bytes, m_saved.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        ::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_saved{};
+    sighandler_t m_signal = nullptr;
+};
+
 }
 
 class TestSaveFaults : public QObject
@@ -95,15 +140,21 @@ private slots:
     void initTestCase();
     void failedStepKeepsOldLetter_data();
     void failedStepKeepsOldLetter();
+    void failedFolderSyncSaysWhatIsOnDisk_data();
+    void failedFolderSyncSaysWhatIsOnDisk();
     void folderWithoutWriteWritesInPlace();
     void failureInPlaceIsReported();
+    void failureInPlaceKeepsOldLetter_data();
+    void failureInPlaceKeepsOldLetter();
     void saveShowsFailedStep_data();
     void saveShowsFailedStep();
     void saveInFolderWithoutWrite();
+    void outOfMemoryWhileOpening();
+    void outOfMemoryWhenClosing();
 
 private:
-    // A folder only root may write, holding a letter anybody may write.
-    QString lockedLetter();
+    // A folder only root may write, holding a letter anybody may write; in `under` when given.
+    QString lockedLetter(const QString &under = QString(), const QByteArray &old = OldLetter);
 
     QTemporaryDir m_dir;
 };
@@ -125,12 +176,12 @@ void TestSaveFaults::failedStepKeepsOldLetter_data()
     QTest::addColumn<bool>("existed");
     QTest::addColumn<QString>("message"); // "<path>" stands for the letter's path
 
-    QTest::newRow("disk full while writing") << QByteArray("write") << ENOSPC << true << "Stream write error";
-    QTest::newRow("data sync fails") << QByteArray("fdatasync") << EIO << true << "Stream write error";
-    QTest::newRow("close fails") << QByteArray("close") << EIO << true << "Stream write error";
-    QTest::newRow("rename fails") << QByteArray("rename") << EIO << true << "Stream write error";
-    QTest::newRow("folder sync fails") << QByteArray("fsync") << EIO << true << "Stream write error";
-    QTest::newRow("folder sync fails, new letter") << QByteArray("fsync") << EIO << false << "Stream write error";
+    QTest::newRow("disk full while writing") << QByteArray("write") << ENOSPC << true << KeptMessage;
+    QTest::newRow("data sync fails") << QByteArray("fdatasync") << EIO << true << KeptMessage;
+    QTest::newRow("close fails") << QByteArray("close") << EIO << true << KeptMessage;
+    QTest::newRow("rename fails") << QByteArray("rename") << EIO << true << KeptMessage;
+    QTest::newRow("folder sync fails") << QByteArray("fsync") << EIO << true << KeptMessage;
+    QTest::newRow("folder sync fails, new letter") << QByteArray("fsync") << EIO << false << "Stream write error (ファイルは作られていません)";
     QTest::newRow("new file cannot be made") << QByteArray("create") << EIO << true << "Cannot create file <path>";
 }
 
@@ -167,14 +218,73 @@ void TestSaveFaults::failedStepKeepsOldLetter()
     QCOMPARE(readFileBytes(path), QByteArray("new"));
 }
 
-QString TestSaveFaults::lockedLetter()
+// After the rename only the folder's sync is left. A folder that cannot be synced at all (EINVAL)
+// counts as synced; any other failure puts the old letter back where it can, and the message
+// says which letter is on disk. No hidden file of ours is left unsaid.
+void TestSaveFaults::failedFolderSyncSaysWhatIsOnDisk_data()
 {
-    const QString folder = m_dir.filePath(QStringLiteral("locked"));
+    QTest::addColumn<int>("syncError");
+    QTest::addColumn<QByteArray>("alsoCall"); // a second call failing, on the letter's names
+    QTest::addColumn<int>("alsoError");
+    QTest::addColumn<QString>("message");     // "<folder>" stands for the letter's folder
+    QTest::addColumn<QByteArray>("onDisk");
+
+    const QByteArray saved(100000, 'n');
+    QTest::newRow("folder sync not supported") << EINVAL << QByteArray() << 0 << QString() << saved;
+    QTest::newRow("folder sync fails, no hard links")
+        << EIO << QByteArray("link") << EPERM
+        << "Stream write error (ファイルは新しい内容になりましたが、ディスクに記録されたことを確かめられませんでした)" << saved;
+    QTest::newRow("folder sync fails, old letter cannot be put back")
+        << EIO << QByteArray("rename-again") << EIO
+        << "Stream write error (ファイルは新しい内容になりましたが、ディスクに記録されたことを確かめられませんでした)" << saved;
+    QTest::newRow("spare name cannot be removed after a good save")
+        << 0 << QByteArray("unlink") << EIO
+        << "Stream write error (新しい内容で保存しました。隠しファイル <folder>/.letter.txt. を消せませんでした)" << saved;
+}
+
+void TestSaveFaults::failedFolderSyncSaysWhatIsOnDisk()
+{
+    QFETCH(int, syncError);
+    QFETCH(QByteArray, alsoCall);
+    QFETCH(int, alsoError);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, onDisk);
+    const QString folder = m_dir.filePath(QStringLiteral("syncing"));
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/letter.txt");
+    writeFileBytes(path, OldLetter);
+
+    QString shown;
+    {
+        Failing failing(syncError ? "fsync" : "", folder, syncError);
+        if (!alsoCall.isEmpty())
+            failing.also(alsoCall.constData(), QStringLiteral("letter.txt"), alsoError);
+        shown = errorOf([&] { LetterFile::write(path, QByteArray(100000, 'n')); });
+    }
+    QCOMPARE(readFileBytes(path), onDisk);
+    QStringList left = entries(folder);
+    if (alsoCall == "unlink") {
+        // The one name the system would not remove is named, with the random part it was given.
+        QCOMPARE(left.size(), 2);
+        const QString hidden = left.constFirst();
+        QVERIFY(hidden.startsWith(QStringLiteral(".letter.txt.")));
+        message.replace(QStringLiteral(".letter.txt. "), hidden + QLatin1Char(' '));
+        QFile::remove(folder + QLatin1Char('/') + hidden);
+        left.removeFirst();
+    }
+    QCOMPARE(shown, message.replace(QStringLiteral("<folder>"), folder));
+    QCOMPARE(left, QStringList{QStringLiteral("letter.txt")});
+}
+
+QString TestSaveFaults::lockedLetter(const QString &under, const QByteArray &old)
+{
+    const QString folder = (under.isEmpty() ? m_dir.path() : under) + QStringLiteral("/locked");
     QDir(folder).removeRecursively();
     if (!QDir().mkdir(folder))
         return QString();
     const QString path = folder + QStringLiteral("/letter.txt");
-    writeFileBytes(path, OldLetter);
+    writeFileBytes(path, old);
     ::chmod(QFile::encodeName(path).constData(), 0666);
     ::chmod(QFile::encodeName(folder).constData(), 0555);
     return path;
@@ -205,10 +315,11 @@ void TestSaveFaults::folderWithoutWriteWritesInPlace()
     QCOMPARE(created, QStringLiteral("Cannot create file ") + missing);
 }
 
-// In place there is no old file to keep, but a failure is still no success.
+// In place the old letter is kept in memory: a step that fails, before or after bytes changed,
+// leaves it byte for byte, and the user is told so.
 void TestSaveFaults::failureInPlaceIsReported()
 {
-    for (const char *call : {"write", "fdatasync", "close"}) {
+    for (const char *call : {"pwrite", "fdatasync", "close"}) {
         const QString path = lockedLetter();
         QVERIFY(!path.isEmpty());
         QString shown;
@@ -217,8 +328,67 @@ void TestSaveFaults::failureInPlaceIsReported()
             const Failing failing(call, QStringLiteral("letter.txt"), EIO);
             shown = errorOf([&] { LetterFile::write(path, "Dear Tom,\r\n"); });
         }
-        QVERIFY2(shown == QStringLiteral("Stream write error"), call);
+        QVERIFY2(shown == KeptMessage, call);
+        QVERIFY2(readFileBytes(path) == OldLetter, call);
     }
+}
+
+// A full disk, the file-size limit, or a disk failing partway: the new size is reserved before a
+// byte changes, and what was overwritten is written back. Only a disk that is gone for good
+// leaves the letter damaged, and then the user hears that.
+void TestSaveFaults::failureInPlaceKeepsOldLetter_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("disk full") << "disk full" << KeptMessage;
+    QTest::newRow("file-size limit") << "file-size limit" << KeptMessage;
+    QTest::newRow("I/O error partway") << "pwrite-partway" << KeptMessage;
+    QTest::newRow("disk gone partway") << "pwrite-halfway"
+                                       << "Stream write error (ファイルは途中まで書き換わり、元の内容に戻せませんでした)";
+}
+
+void TestSaveFaults::failureInPlaceKeepsOldLetter()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    const QByteArray old(20000, 'o');
+    const QByteArray bigger(40000, 'n');
+    QString under;
+    if (fault == QLatin1String("disk full")) {
+        if (!privateMounts)
+            QSKIP("no mount namespace of our own for a small disk");
+        under = m_dir.filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(under));
+        QCOMPARE(::mount("corvana-test", QFile::encodeName(under).constData(), "tmpfs", 0, "size=64k,mode=0755"), 0);
+    }
+    const auto unmount = qScopeGuard([&] {
+        if (!under.isEmpty())
+            ::umount(QFile::encodeName(under).constData());
+    });
+    const QString path = lockedLetter(under, old);
+    QVERIFY(!path.isEmpty());
+    if (!under.isEmpty()) {
+        // 8 KB left on the disk.
+        struct statvfs disk {};
+        QCOMPARE(::statvfs(QFile::encodeName(under).constData(), &disk), 0);
+        writeFileBytes(under + QStringLiteral("/filler"), QByteArray(qsizetype(disk.f_bavail * disk.f_bsize) - 8192, 'f'));
+    }
+
+    QString shown;
+    {
+        const ActingAsUser user;
+        std::optional<FileSizeLimit> limit;
+        std::optional<Failing> failing;
+        if (fault == QLatin1String("file-size limit"))
+            limit.emplace(30000);
+        else if (fault.startsWith(QLatin1String("pwrite")))
+            failing.emplace(fault.toLatin1().constData(), QStringLiteral("letter.txt"), EIO);
+        shown = errorOf([&] { LetterFile::write(path, bigger); });
+    }
+    QCOMPARE(shown, message);
+    if (message == KeptMessage)
+        QCOMPARE(readFileBytes(path), old);
+    QCOMPARE(entries(QFileInfo(path).absolutePath()), QStringList{QStringLiteral("letter.txt")});
 }
 
 void TestSaveFaults::saveShowsFailedStep_data()
@@ -250,7 +420,7 @@ void TestSaveFaults::saveShowsFailedStep()
         run(form, "FileSave");
     }
     QVERIFY(answer.allAnswered());
-    QCOMPARE(answer.seen().constLast().text, QStringLiteral("Stream write error."));
+    QCOMPARE(answer.seen().constLast().text, KeptMessage);
     QCOMPARE(readFileBytes(path), saved);
     QVERIFY(form.isLetterModified());
 
@@ -278,6 +448,61 @@ void TestSaveFaults::saveInFolderWithoutWrite()
     QVERIFY(!form.isLetterModified());
 }
 
+// Out of memory while a long letter goes in: no part of it is left under the previous letter's
+// name, where Save would write it over that file.
+void TestSaveFaults::outOfMemoryWhileOpening()
+{
+    const QString previous = m_dir.filePath(QStringLiteral("previous.txt"));
+    writeFileBytes(previous, OldLetter);
+    const QString big = m_dir.filePath(QStringLiteral("big.txt"));
+    writeFileBytes(big, QByteArray(QByteArray(98, 'x') + "\r\n").repeated(30000));
+    TForm1 form;
+    form.show();
+    ModalAnswerer answer;
+    answer.then(chooseFile(previous));
+    run(form, "FileOpen");
+    answer.then(chooseFile(big)).then(press(QMessageBox::Ok));
+    {
+        // The file's 3 MB are read whole, but the editor's copy of them, twice their size,
+        // cannot be made.
+        const Failing failing("malloc", QStringLiteral("7340032"), ENOMEM);
+        run(form, "FileOpen");
+    }
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().constLast().text, QStringLiteral("Out of memory."));
+    QCOMPARE(form.letterText(), QString());
+    QVERIFY(form.isLetterModified());
+    QCOMPARE(form.documentName(), QString());
+
+    answer.then(cancelDialog());
+    run(form, "FileSave");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(readFileBytes(previous), OldLetter);
+}
+
+// Running out of memory while the close check saves is shown, and the window stays.
+void TestSaveFaults::outOfMemoryWhenClosing()
+{
+    const QString path = m_dir.filePath(QStringLiteral("closing.txt"));
+    TForm1 form;
+    form.show();
+    QTextCursor(form.Memo->document()).insertText(QString(QString(99, QLatin1Char('a')) + u'\n').repeated(30000));
+    ModalAnswerer answer;
+    // The letter is made ready for the disk before the save dialog: the error comes first.
+    answer.then(press(QMessageBox::Yes)).then(press(QMessageBox::Ok));
+    bool closed = true;
+    {
+        const Failing failing("malloc", QStringLiteral("4194304"), ENOMEM);
+        closed = form.close();
+    }
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().constLast().text, QStringLiteral("Out of memory."));
+    QVERIFY(!closed);
+    QVERIFY(form.isVisible());
+    QVERIFY(form.isLetterModified());
+    QVERIFY(!QFile::exists(path));
+}
+
 int main(int argc, char **argv)
 {
 #ifdef FAILSHIM_PATH
@@ -286,6 +511,9 @@ int main(int argc, char **argv)
         ::setenv("LD_PRELOAD", FAILSHIM_PATH, 1);
         ::execv("/proc/self/exe", argv);
     }
+    // A mount namespace of our own (before any thread starts), so that the small disks the tests
+    // mount are seen by nothing else on the machine.
+    privateMounts = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 #endif
     QApplication app(argc, argv);
     TestSaveFaults test;

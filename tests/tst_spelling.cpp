@@ -150,6 +150,7 @@ private slots:
     void wordsMarked();
     void dictionaryInItsOwnEncoding();
     void suggestionReplacesAsOneUndoStep();
+    void correctionIsNotMergedWithTyping();
     void ignoreLastsForTheRun();
     void menuOffWords();
     void savedBytesAreTheLetters();
@@ -286,6 +287,24 @@ void TestSpelling::suggestionReplacesAsOneUndoStep()
     QCOMPARE(form->Memo->toPlainText(), QStringLiteral("Thank you for your kind leter.\nBest regards\n"));
     QVERIFY(!form->Memo->document()->isUndoAvailable());
     QCOMPARE(shownMarks(form->Memo), QStringList{"leter"});
+}
+
+// Typing before and after a correction stays apart from it: each Undo takes back one of the three.
+void TestSpelling::correctionIsNotMergedWithTyping()
+{
+    auto form = makeForm();
+    type(form->Memo, QStringLiteral("We recieve"));
+    choose(openContextMenu(form->Memo, QStringLiteral("recieve")), QStringLiteral("receive"));
+    QCOMPARE(form->Memo->toPlainText(), QStringLiteral("We receive\n"));
+    type(form->Memo, QStringLiteral(" today"));
+    QCOMPARE(form->Memo->toPlainText(), QStringLiteral("We receive today\n"));
+
+    QTest::keyClick(form->Memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form->Memo->toPlainText(), QStringLiteral("We receive\n"));
+    QTest::keyClick(form->Memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form->Memo->toPlainText(), QStringLiteral("We recieve\n"));
+    QTest::keyClick(form->Memo, Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(form->Memo->toPlainText(), QStringLiteral("We receive\n"));
 }
 
 void TestSpelling::ignoreLastsForTheRun()

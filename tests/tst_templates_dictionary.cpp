@@ -163,6 +163,8 @@ private slots:
     void doubleClickFirstAndLastItems();
     void enterInsertsAsDoubleClickDoes();
     void phraseShownExactly();
+    void badBytesReachTheLetterSaveable_data();
+    void badBytesReachTheLetterSaveable();
 
     void shippedTemplateLoads_data();
     void shippedTemplateLoads();
@@ -673,6 +675,51 @@ void TestTemplatesDictionary::phraseShownExactly()
         QCOMPARE(m_form->LabelJphrase->text(), phrases.at(row));
     }
     QCOMPARE(listItems(m_form->ListBoxEng).mid(0, 4), (QStringList{"Q&A", "R&&D", "AT&T", "<b>"}));
+}
+
+void TestTemplatesDictionary::badBytesReachTheLetterSaveable_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("lead byte before the line break") << QByteArray("Dear Tom\x82") << QStringLiteral("Dear Tom〓");
+    QTest::newRow("undefined pair") << QByteArray("a\x85\x40z") << QStringLiteral("a〓〓z");
+    QTest::newRow("bytes that are never characters") << QByteArray("\x80\xA0\xFD") << QStringLiteral("〓〓〓");
+    QTest::newRow("NUL bytes") << QByteArray("Dear\0 Tom,\0", 12) << QStringLiteral("Dear Tom,");
+    // The lead byte takes the NUL as its second byte: the two show as one mark each.
+    QTest::newRow("lead byte before NUL") << QByteArray("Tom\x82\0!", 6) << QStringLiteral("Tom〓〓!");
+}
+
+// A template's or a dictionary's bytes are not a letter's own: a byte the code page lacks shows
+// as the geta mark and a NUL is left out, so that the letter they make saves, and reads back as
+// it was shown.
+void TestTemplatesDictionary::badBytesReachTheLetterSaveable()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, shown);
+    const QString templateFile = path(QStringLiteral("bad.etemp"));
+    writeFileBytes(templateFile, line + "\r\n" + line + "\r\n");
+    const QString dictionaryFile = path(QStringLiteral("bad.edic"));
+    writeFileBytes(dictionaryFile, line + "\r\n" + line + "\r\n");
+    const QString saved = path(QStringLiteral("saved.txt"));
+
+    loadTemplate(templateFile);
+    QCOMPARE(m_form->letterText().section(QLatin1Char('\n'), 0, 0), shown);
+    QCOMPARE(m_form->MemoJap->toPlainText().section(QLatin1Char('\n'), 0, 0), shown);
+    loadDictionary(dictionaryFile);
+    QCOMPARE(m_form->ListBoxEng->item(0)->text(), shown);
+    clickItem(m_form->ListBoxEng, 0);
+    QCOMPARE(m_form->LabelJphrase->text(), shown);
+    m_form->Memo->moveCursor(QTextCursor::End);
+    doubleClickItem(m_form->ListBoxEng, 0);
+
+    ModalAnswerer answer;
+    answer.then(chooseFile(saved));
+    m_form->action(QStringLiteral("FileSaveAs"))->trigger();
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().size(), 1);
+    const QByteArray bytes = sjis(shown) + "\r\n" + QByteArray("\r\n").repeated(TemplateLines - 1) + sjis(shown);
+    QCOMPARE(readFileBytes(saved), bytes);
+    QCOMPARE(LetterFile::toEditorText(bytes), m_form->letterText());
 }
 
 void TestTemplatesDictionary::shippedTemplateLoads_data()

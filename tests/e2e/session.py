@@ -263,6 +263,23 @@ class FileDialogs(SessionTest):
         self.assertEqual(leftovers, [])
         self.assert_typing_saved_into('first.txt')
 
+    def test_every_showing_takes_a_typed_path_with_one_return(self):
+        """The second and third showings of the dialog, each in another folder, as the first: the
+        completer pops up over the folder typed so far, and one Return opens the full path."""
+        os.mkdir(self.path('a'))
+        os.mkdir(self.path('b'))
+        letters = [self.write(name, b'Dear Tom,\r\n') for name in ('first.txt', 'a/second.txt', 'b/third.txt')]
+        program = self.start()
+        for letter in letters:
+            self.menu('f', 'o')
+            program.wait_for_dialog()
+            type_text(os.path.dirname(letter))
+            time.sleep(1.5)
+            type_text('/' + os.path.basename(letter))
+            key('Return')
+            program.wait_for_no_dialog()
+        self.assert_typing_saved_into('b/third.txt')
+
     def test_save_as_name_box_after_open_and_after_new(self):
         letter = self.write('first.txt', b'first\r\n')
         program = self.start()
