@@ -125,6 +125,8 @@ QString text(QByteArrayView line)
     for (QChar &c : decoded) {
         if (Cp932::isEscape(c.unicode()))
             c = QChar(0x3013);
+        else if (c == u'\r' || c == u'\n')
+            c = u' ';
     }
     return decoded;
 }

@@ -61,7 +61,9 @@ QByteArrayList readLines(const QString &path, qsizetype count, qint64 capacity);
 // A line as the panes, the list and the letter take it. Its bytes are not a letter's own, to be
 // written back as they came, so nothing of it may keep the letter from being saved: a byte that
 // code page 932 does not define shows as the geta mark 〓, as Japanese print marks a character it
-// lacks, and a NUL byte, which would end the letter when it is opened again, is left out.
+// lacks, and a NUL byte, which would end the letter when it is opened again, is left out. A lone
+// CR or LF, which the file's line end does not take, shows as a blank: in an editor it would break
+// the line in two and put every translation after it one line off.
 QString text(QByteArrayView line);
 
 }

@@ -232,8 +232,14 @@ QFuture<LookupDictionaries::Shared> LookupDictionaries::load(const Paths &paths)
     all.threads.emplace_back([promise = std::move(promise), paths, &ending = all.ending]() mutable {
         promise.start();
         auto dictionaries = std::make_shared<LookupDictionaries>();
-        dictionaries->edict = Edict::read(paths.edict, &ending);
-        dictionaries->thesaurus = Thesaurus::read(paths.thesaurusIndex, paths.thesaurusData);
+        // The lookups are a help beside the letter: when memory runs out while they are read,
+        // the program goes on without them, as on a machine that lacks their files.
+        try {
+            dictionaries->edict = Edict::read(paths.edict, &ending);
+            dictionaries->thesaurus = Thesaurus::read(paths.thesaurusIndex, paths.thesaurusData);
+        } catch (const std::exception &) {
+            dictionaries = std::make_shared<LookupDictionaries>();
+        }
         promise.addResult(dictionaries);
         promise.finish();
     });

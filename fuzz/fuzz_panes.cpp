@@ -1,17 +1,18 @@
 // Any file loaded as a template and as a dictionary, through the window's own loaders into its
 // own controls: the tables hold the lines a plain reading gives, the letter and the translation
-// pane each 20 lines (where no line holds a lone LF), the list 50 items, and a line of ordinary
-// text shows exactly as its characters; the phrase chosen goes into the letter as one Undo step.
-// Nothing crashes while the window paints it all. The input's first byte chooses the phrase, the
+// pane each 20 lines, the list 50 items, every line shows as the panes' decoding gives it, and
+// what reaches the letter holds no NUL and can always be saved; the phrase chosen goes into the
+// letter as one Undo step. Nothing crashes while the window paints it all. The input's first byte chooses the phrase, the
 // rest is the file.
 #include "fuzzinput.h"
 #include "fuzzwindow.h"
 #include "plainreading.h"
 
 #include "datafiles/choosefile.h"
+#include "datafiles/linepairs.h"
 #include "datafiles/phrases.h"
 #include "datafiles/templates.h"
-#include "platform/cp932.h"
+#include "document/letterfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,35 +28,32 @@ QString chosenFile()
     return QDir(fuzzFolder()).filePath(QStringLiteral("chosen"));
 }
 
-// Text whose showing is settled: characters that code page 932 defines, no NUL and no line feed.
-// How the others show (a mark, a blank, nothing) is the display's choice and is not checked.
-bool isPlainText(const QByteArray &line)
+// Shown text never holds a NUL, which would cut the letter short when it is opened again.
+void checkShown(const QString &shown, const QByteArray &line)
 {
-    if (line.contains('\0') || line.contains('\n'))
-        return false;
-    for (const QChar c : Cp932::decode(line)) {
-        if (Cp932::isEscape(c.unicode()))
-            return false;
+    FUZZ_CHECK(!shown.contains(QChar(0)));
+    FUZZ_CHECK(shown == LinePairs::text(line));
+}
+
+// Whatever a template or phrase brings, the letter it makes can be saved.
+void checkSaveable(const TForm1 &form)
+{
+    const QString letter = form.letterText();
+    FUZZ_CHECK(!letter.contains(QChar(0)));
+    try {
+        LetterFile::fromEditorText(letter);
+    } catch (const std::exception &) {
+        FUZZ_CHECK(!"a letter made from a data file cannot be saved");
     }
-    return true;
 }
 
 void checkPane(const QString &pane, const std::array<jetemplate, TemplateLines> &table, QByteArray jetemplate::*field)
 {
-    // A lone LF is text in the file's format, yet the pane breaks its line there, so the lines
-    // are counted only where the file holds none.
-    bool lineFeeds = false;
-    for (const jetemplate &entry : table)
-        lineFeeds = lineFeeds || Cp932::decode(entry.*field).contains(QLatin1Char('\n'));
     FUZZ_CHECK(pane.endsWith(QLatin1Char('\n')));
-    if (lineFeeds)
-        return;
     const QStringList lines = pane.chopped(1).split(QLatin1Char('\n'));
     FUZZ_CHECK(lines.size() == TemplateLines);
-    for (int k = 0; k < TemplateLines; ++k) {
-        if (isPlainText(table[std::size_t(k)].*field))
-            FUZZ_CHECK(lines[k] == Cp932::decode(table[std::size_t(k)].*field));
-    }
+    for (int k = 0; k < TemplateLines; ++k)
+        checkShown(lines[k], table[std::size_t(k)].*field);
 }
 
 void loadTemplate(TForm1 &form, const QByteArray &file)
@@ -72,6 +70,7 @@ void loadTemplate(TForm1 &form, const QByteArray &file)
     checkPane(form.letterText(), Templates, &jetemplate::EngLine);
     checkPane(form.MemoJap->toPlainText(), Templates, &jetemplate::JapLine);
     FUZZ_CHECK(form.isLetterModified());
+    checkSaveable(form);
     // The load is not a step the user can take back.
     const QString letter = form.letterText();
     form.EditUndoClick(nullptr);
@@ -90,21 +89,19 @@ void loadDictionary(TForm1 &form, const QByteArray &file, int row)
         const Phraserecord &entry = Phrases[std::size_t(k)];
         FUZZ_CHECK(entry.Heading == lines[2 * k]);
         FUZZ_CHECK(entry.Phrase == lines[2 * k + 1]);
-        if (isPlainText(entry.Heading))
-            FUZZ_CHECK(form.ListBoxEng->item(k)->text() == Cp932::decode(entry.Heading));
+        checkShown(form.ListBoxEng->item(k)->text(), entry.Heading);
     }
 
     const QByteArray &phrase = Phrases[std::size_t(row)].Phrase;
     form.ListBoxEng->setCurrentRow(row);
-    if (isPlainText(phrase))
-        FUZZ_CHECK(form.LabelJphrase->text() == Cp932::decode(phrase));
+    checkShown(form.LabelJphrase->text(), phrase);
 
     form.Memo->setPlainText(QStringLiteral("Dear Ms Tanaka,"));
     form.Memo->moveCursor(QTextCursor::End);
     form.AddtoMemoClick(nullptr);
     QCoreApplication::processEvents();
-    if (isPlainText(phrase))
-        FUZZ_CHECK(form.letterText() == QStringLiteral("Dear Ms Tanaka,") + Cp932::decode(phrase));
+    FUZZ_CHECK(form.letterText() == QStringLiteral("Dear Ms Tanaka,") + LinePairs::text(phrase));
+    checkSaveable(form);
     form.EditUndoClick(nullptr);
     FUZZ_CHECK(form.letterText() == QStringLiteral("Dear Ms Tanaka,"));
 }

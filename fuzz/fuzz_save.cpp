@@ -1,7 +1,9 @@
 // Save, through the window: any text the editor holds is either written so that opening the file
 // again shows it as it was (the yen sign and the overline as the backslash and tilde Windows
 // writes for them, and characters with a second code in the form Windows reads them), or refused
-// with the user's error before the old file is touched. Nothing is left beside the letter.
+// with the user's error before the old file is touched. Characters the file cannot hold bring a
+// question first: Yes puts their nearest forms in the letter and saves that, No saves nothing.
+// Nothing is left beside the letter.
 #include "fuzzinput.h"
 #include "fuzzwindow.h"
 
@@ -9,9 +11,13 @@
 #include "platform/cp932.h"
 #include "platform/errors.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
 
@@ -66,13 +72,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     form.Memo->document()->setModified(true);
     const QString shown = form.letterText();
 
+    // The input's length answers the question, so that the seeds keep their meaning.
+    const bool replace = size % 2 == 0;
+    bool asked = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked = true;
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        }
+    });
+    answer.start(0);
     bool refused = false;
     try {
         form.FileSaveClick(nullptr);
     } catch (const UserError &error) {
         refused = true;
         FUZZ_CHECK(!error.text().isEmpty());
+    } catch (const SilentAbort &) {
+        refused = true;
+        FUZZ_CHECK(asked && !replace);
+        FUZZ_CHECK(form.letterText() == shown);
     }
+    answer.stop();
+    // A NUL would end the letter when it is opened again.
+    if (shown.contains(QChar(0)))
+        FUZZ_CHECK(refused);
     FUZZ_CHECK(QDir(fuzzFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System) == QStringList{QStringLiteral("letter.txt")});
     FUZZ_CHECK(form.isLetterModified() == refused);
     if (refused) {
@@ -80,8 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
 
+    // What was saved, with the nearest forms in it when they were asked for.
+    const QString saved = form.letterText();
+    FUZZ_CHECK(asked || saved == shown);
     form.openLetter(path);
-    FUZZ_CHECK(form.letterText() == readBack(shown));
+    FUZZ_CHECK(form.letterText() == readBack(saved));
     FUZZ_CHECK(!form.isLetterModified());
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "platform/appdirs.h"
 #include "platform/cp932.h"
 #include "platform/hunspell.h"
+#include "testutil.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,23 +94,32 @@ void TestNames::namesListIsAHunspellDictionary()
 }
 
 // The shipped templates' lines that look like a Japanese address (an ending joined by a hyphen,
-// a postcode, "Japan") have no word marked.
+// a postcode) or speak of Japan have no word marked.
 void TestNames::templateAddressesAccepted()
 {
     const QRegularExpression address(
         QStringLiteral("-(ku|shi|cho|machi|gun|ken)\\b|\\b\\d{3}-\\d{4}\\b|\\bJapan\\b"));
-    const QDir folder(AppDirs::templatesDir());
-    const QStringList templates = folder.entryList({QStringLiteral("*.etemp")}, QDir::Files);
+    const QStringList templates = shippedFiles(AppDirs::templatesDir(), QStringLiteral("*.etemp"));
     QVERIFY(!templates.isEmpty());
+    // The letters' made-up English names are the program's own words; the Japanese ones must
+    // come from the names list.
+    QFile ownWordsFile(QStringLiteral(":/data/spelling/words.txt"));
+    QVERIFY(ownWordsFile.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList ownWords = QString::fromUtf8(ownWordsFile.readAll()).split(u'\n');
+    int checked = 0;
     for (const QString &name : templates) {
-        QFile file(folder.filePath(name));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList lines = Cp932::decode(file.readAll()).split(QStringLiteral("\r\n"));
+        const QStringList lines = Cp932::decode(readFileBytes(name)).split(QStringLiteral("\r\n"));
         for (const QString &line : lines) {
-            if (address.match(line).hasMatch())
-                QVERIFY2(marked(line).isEmpty(), qPrintable(name + QStringLiteral(": ") + line));
+            if (address.match(line).hasMatch()) {
+                QStringList words = marked(line);
+                words.removeIf([&ownWords](const QString &word) { return ownWords.contains(word); });
+                QVERIFY2(words.isEmpty(), qPrintable(name + QStringLiteral(": ") + words.join(u' ')));
+                ++checked;
+            }
         }
     }
+    // The letters that say where the writer lives must be among them, or this checks nothing.
+    QVERIFY(checked > 0);
 }
 
 QTEST_GUILESS_MAIN(TestNames)
