@@ -2,12 +2,16 @@
 
 #include "platform/errors.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -201,4 +205,32 @@ void writeFileBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QMenu *openContextMenu(QPlainTextEdit *edit, const QString &text, int occurrence)
+{
+    qsizetype at = -1;
+    for (int i = 0; i <= occurrence; ++i)
+        at = edit->toPlainText().indexOf(text, at + 1);
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(int(at));
+    // A little into the character that follows the caret.
+    const QPoint point = edit->cursorRect(cursor).center() + QPoint(3, 0);
+    QTest::mousePress(edit->viewport(), Qt::RightButton, Qt::NoModifier, point);
+    // The window system turns the right button into a context menu request; it is made here as
+    // it would make it.
+    QContextMenuEvent request(QContextMenuEvent::Mouse, point, edit->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(edit->viewport(), &request);
+    QTest::mouseRelease(edit->viewport(), Qt::RightButton, Qt::NoModifier, point);
+    QMenu *menu = nullptr;
+    [&] { QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))); }();
+    return menu;
+}
+
+QStringList captions(const QList<QAction *> &actions)
+{
+    QStringList texts;
+    for (const QAction *action : actions)
+        texts << (action->isSeparator() ? QStringLiteral("--") : action->text());
+    return texts;
 }

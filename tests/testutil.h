@@ -10,6 +10,10 @@
 
 #include <functional>
 
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+
 class QWidget;
 
 // Answers the program's real modal dialogs, in order, as a user would. Each answer runs once,
@@ -64,3 +68,9 @@ QByteArray readFileBytes(const QString &path);
 // the templates are kept in one folder for each situation.
 QStringList shippedFiles(const QString &folder, const QString &pattern);
 void writeFileBytes(const QString &path, const QByteArray &bytes);
+
+// Right-clicks the first character of the given occurrence of `text` in the edit, as the window
+// system would, and gives the context menu that comes up.
+QMenu *openContextMenu(QPlainTextEdit *edit, const QString &text, int occurrence = 0);
+// The entries' texts, a separator as "--".
+QStringList captions(const QList<QAction *> &actions);

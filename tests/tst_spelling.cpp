@@ -60,38 +60,6 @@ QStringList shownMarks(QPlainTextEdit *memo)
     return words;
 }
 
-QPoint pointInWord(QPlainTextEdit *memo, const QString &word, int occurrence = 0)
-{
-    int at = -1;
-    for (int i = 0; i <= occurrence; ++i)
-        at = memo->toPlainText().indexOf(word, at + 1);
-    QTextCursor cursor(memo->document());
-    cursor.setPosition(at + 1);
-    return memo->cursorRect(cursor).center();
-}
-
-// Right-clicks the word and gives the context menu that comes up. The window system turns the
-// right button into a context menu request; that request is made here as it would make it.
-QMenu *openContextMenu(QPlainTextEdit *memo, const QString &word, int occurrence = 0)
-{
-    const QPoint at = pointInWord(memo, word, occurrence);
-    QTest::mousePress(memo->viewport(), Qt::RightButton, Qt::NoModifier, at);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, memo->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(memo->viewport(), &request);
-    QTest::mouseRelease(memo->viewport(), Qt::RightButton, Qt::NoModifier, at);
-    QMenu *menu = nullptr;
-    [&] { QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))); }();
-    return menu;
-}
-
-QStringList captions(const QList<QAction *> &actions)
-{
-    QStringList texts;
-    for (const QAction *action : actions)
-        texts << (action->isSeparator() ? QStringLiteral("--") : action->text());
-    return texts;
-}
-
 void choose(QMenu *menu, const QString &caption)
 {
     QVERIFY(menu);

@@ -73,42 +73,12 @@ void writeThesaurus(const QString &indexPath, const QString &dataPath)
     writeFileBytes(dataPath, data);
 }
 
-QStringList captions(const QList<QAction *> &actions)
-{
-    QStringList texts;
-    for (const QAction *action : actions)
-        texts << (action->isSeparator() ? QStringLiteral("--") : action->text());
-    return texts;
-}
-
 QStringList headings(const QList<Edict::Entry> &entries)
 {
     QStringList texts;
     for (const Edict::Entry &entry : entries)
         texts << entry.headword;
     return texts;
-}
-
-QPoint pointAt(QPlainTextEdit *edit, const QString &text)
-{
-    QTextCursor cursor(edit->document());
-    cursor.setPosition(int(edit->toPlainText().indexOf(text)));
-    const QRect caret = edit->cursorRect(cursor);
-    // A little into the character that follows the caret.
-    return caret.center() + QPoint(3, 0);
-}
-
-// Right-clicks the text as the window system would and gives the menu that comes up.
-QMenu *openContextMenu(QPlainTextEdit *edit, const QString &text)
-{
-    const QPoint at = pointAt(edit, text);
-    QTest::mousePress(edit->viewport(), Qt::RightButton, Qt::NoModifier, at);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, edit->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(edit->viewport(), &request);
-    QTest::mouseRelease(edit->viewport(), Qt::RightButton, Qt::NoModifier, at);
-    QMenu *menu = nullptr;
-    [&] { QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))); }();
-    return menu;
 }
 
 QMenu *submenu(QMenu *menu, const QString &startingWith)
