@@ -80,7 +80,7 @@ QByteArray LineReader::next()
             ++end;
         m_left -= end - m_pos;
         if (m_left < 0)
-            throw UserError(QStringLiteral("Text exceeds memo capacity"));
+            throw UserError(Memo::capacityError());
         line.append(block + m_pos, end - m_pos);
         m_pos = end;
         if (end == m_buffer.size())

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/letterfile.h"
 #include "platform/errors.h"
+#include "platform/memocapacity.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -74,7 +74,7 @@ QString text(QByteArrayView line);
 // failure leaves it as it was.
 template <typename Entry, std::size_t N>
 void ReadLinePairs(const QString &path, std::array<Entry, N> &table, QByteArray Entry::*first,
-                   QByteArray Entry::*second, qint64 capacity = LetterFile::MemoCapacity)
+                   QByteArray Entry::*second, qint64 capacity = Memo::Capacity)
 {
     QByteArrayList lines = LinePairs::readLines(path, qsizetype(2 * N), capacity);
     for (std::size_t i = 0; i < N; ++i) {

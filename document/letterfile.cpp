@@ -29,11 +29,6 @@ QString openError(const QString &path)
     return QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(path));
 }
 
-QString capacityError()
-{
-    return QStringLiteral("Text exceeds memo capacity");
-}
-
 // The yen sign and the overline that Japanese keyboards and input methods type have no code of
 // their own; Windows writes them as the backslash and tilde bytes, which Japanese fonts draw as
 // those signs, and so do we. Reading those bytes gives the backslash and tilde back, as ever.
@@ -97,7 +92,7 @@ ReadFile readFile(const QString &path, qint64 capacity, bool keepAfterNul)
     if (FileAccess::openForReading(file) != 0)
         throw UserError(openError(path));
     if (file.size() > capacity)
-        throw UserError(capacityError());
+        throw UserError(Memo::capacityError());
 
     ReadFile result;
     QByteArray &bytes = result.bytes;
@@ -112,7 +107,7 @@ ReadFile readFile(const QString &path, qint64 capacity, bool keepAfterNul)
             break;
         result.size += got;
         if (result.size > capacity)
-            throw UserError(capacityError());
+            throw UserError(Memo::capacityError());
         const auto *nul = keepAfterNul ? nullptr : static_cast<const char *>(std::memchr(to, 0, size_t(got)));
         if (nul) {
             bytes.truncate(nul - bytes.constData());
@@ -121,7 +116,7 @@ ReadFile readFile(const QString &path, qint64 capacity, bool keepAfterNul)
                 throw UserError(openError(path));
             result.size += rest;
             if (result.size > capacity)
-                throw UserError(capacityError());
+                throw UserError(Memo::capacityError());
             return result;
         }
     }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/memocapacity.h"
+
 #include <QByteArray>
 #include <QString>
 
 // The letter file: code page 932 text with CR LF line breaks, exactly as the editor holds it.
 namespace LetterFile {
-
-// The editor holds at most this much letter; a file past it is refused, not read on and on.
-constexpr qint64 MemoCapacity = qint64(64) << 20;
 
 // Every line break becomes CR LF. A lead byte is copied with the byte after it, whatever that
 // byte is, so a double-byte character never loses its second byte to a line break.
@@ -15,14 +14,14 @@ QByteArray normalizeLineBreaks(const QByteArray &bytes);
 
 // All bytes of the file as they are. Raises the open error, or the capacity error when the file
 // holds more than the editor takes.
-QByteArray readBytes(const QString &path, qint64 capacity = MemoCapacity);
+QByteArray readBytes(const QString &path, qint64 capacity = Memo::Capacity);
 
 // The bytes of the file the editor takes: those before its first NUL byte. The rest is read only
 // to be counted against the capacity. `fileEmpty` tells whether the file held no byte at all.
-QByteArray readText(const QString &path, bool *fileEmpty, qint64 capacity = MemoCapacity);
+QByteArray readText(const QString &path, bool *fileEmpty, qint64 capacity = Memo::Capacity);
 
 // All bytes of the file, line breaks made CR LF.
-QByteArray read(const QString &path, qint64 capacity = MemoCapacity);
+QByteArray read(const QString &path, qint64 capacity = Memo::Capacity);
 
 // Replaces the file with these bytes only once all of them are written and on disk; on failure
 // the old file stays as it was. A letter in a folder where no new file can be made is written in

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Capacities in steps of 16 bytes, so that files both sides of it come up; the last step is
     // the editor's own.
     const std::uint8_t capacityStep = input.byte();
-    const qint64 capacity = capacityStep == 0xFF ? LetterFile::MemoCapacity : qint64(capacityStep) * 16;
+    const qint64 capacity = capacityStep == 0xFF ? Memo::Capacity : qint64(capacityStep) * 16;
     const QList<qsizetype> pieces = input.pieceSizes(input.byte() % 16);
     const QByteArray file = input.rest();
 

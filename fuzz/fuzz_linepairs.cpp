@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The capacity comes in steps of 4 bytes around the filler's size, so that refusals come up as
     // often as readings; the last step is the editor's own.
     const qint64 capacity = capacityStep == 0xFF
-        ? LetterFile::MemoCapacity
+        ? Memo::Capacity
         : qMax<qint64>(0, (beforeBoundary != 0 ? LinePairs::LineReader::BlockSize - 512 : 0) + qint64(capacityStep) * 4);
 
     switch (tableSize) {

@@ -376,7 +376,7 @@ void TestTemplatesDictionary::failedLoadChangesNothing()
     writeFileBytes(file, crlfLines({"Other heading", "Other phrase", "Other line", "Other translation"}));
     if (fault == QLatin1String("huge")) {
         QFile grown(file);
-        QVERIFY(grown.resize(LetterFile::MemoCapacity + 1000)); // the rest reads as one line of NUL bytes
+        QVERIFY(grown.resize(Memo::Capacity + 1000)); // the rest reads as one line of NUL bytes
     }
     const int writer = ::open(QFile::encodeName(file).constData(), O_RDWR);
     QVERIFY(writer >= 0);
