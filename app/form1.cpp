@@ -5,6 +5,7 @@
 #include "document/wordlookup.h"
 #include "help/about.h"
 #include "platform/appdirs.h"
+#include "platform/apptitle.h"
 #include "platform/errorbox.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
@@ -160,7 +161,7 @@ TForm1::TForm1(QWidget *parent)
       AboutBox(this)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Corvana -version " CORVANA_VERSION "-"));
+    setWindowTitle(ApplicationTitle + QStringLiteral(" -version " CORVANA_VERSION "-"));
     setFont(pGothicFont(12));
 
     auto *content = new QWidget(this);

@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/form1.h"
+#include "platform/apptitle.h"
 #include "platform/fontsetup.h"
 #include "platform/qttranslation.h"
 
@@ -18,7 +19,7 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Corvana"));
+    QApplication::setApplicationName(ApplicationTitle);
     QApplication::setDesktopFileName(QStringLiteral("corvana"));
     installQtTranslation();
 

@@ -1,5 +1,6 @@
 #include "help/about.h"
 
+#include "platform/apptitle.h"
 #include "platform/fonts.h"
 #include "platform/shell.h"
 
@@ -72,7 +73,7 @@ TAboutBox::TAboutBox(QWidget *parent)
 
 void TAboutBox::createLabels()
 {
-    Label1 = makeLabel(this, "Label1", QStringLiteral("Corvana (CRVN)"), QPoint(40, 16), arialFont(16),
+    Label1 = makeLabel(this, "Label1", ApplicationTitle + QStringLiteral(" (CRVN)"), QPoint(40, 16), arialFont(16),
                        QColor(255, 255, 0));
     Label2 = makeLabel(this, "Label2", QStringLiteral("Version " CORVANA_VERSION), QPoint(136, 40), arialFont(13),
                        QColor(255, 0, 0));

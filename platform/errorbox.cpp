@@ -1,8 +1,8 @@
 #include "platform/errorbox.h"
 
-#include <QMessageBox>
+#include "platform/apptitle.h"
 
-const QString ApplicationTitle = QStringLiteral("Corvana");
+#include <QMessageBox>
 
 QString withPeriod(const QString &message)
 {

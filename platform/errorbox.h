@@ -4,8 +4,6 @@
 
 class QWidget;
 
-extern const QString ApplicationTitle;
-
 // The error box's text: a "." is added unless the message is empty or already ends in a
 // character at or below "." in code order (".", "!", ")", a space, ...).
 QString withPeriod(const QString &message);

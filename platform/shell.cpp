@@ -1,6 +1,6 @@
 #include "platform/shell.h"
 
-#include "platform/errorbox.h"
+#include "platform/apptitle.h"
 
 #include <QDesktopServices>
 #include <QDir>

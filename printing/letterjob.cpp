@@ -1,5 +1,6 @@
 #include "printing/letterjob.h"
 
+#include "platform/apptitle.h"
 #include "printing/editorlines.h"
 #include "printing/letterprintlayout.h"
 #include "printing/printerselection.h"
@@ -43,7 +44,7 @@ void drawLine(QPainter &surface, int y, int width, int height, const QString &te
 
 void printLetter(PrinterSelection &selection, const QPlainTextEdit &editor, const QString &documentName)
 {
-    PrintJob job(selection, PrintText::cutToCp932Bytes(QStringLiteral("Corvana - ") + documentName, JobTitleBytes));
+    PrintJob job(selection, PrintText::cutToCp932Bytes(ApplicationTitle + QStringLiteral(" - ") + documentName, JobTitleBytes));
     QPrinter &printer = job.printer();
     const int points = pointSizeOf(editor);
     const int pageHeight = printer.height();
