@@ -19,11 +19,6 @@
 
 namespace {
 
-bool isLeadByte(uchar c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 QString openError(const QString &path)
 {
     return QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(path));
@@ -53,7 +48,7 @@ void refuseMisread(QStringView crlf)
             continue;
         const uchar byte = uchar(c & 0xFF);
         QString reason;
-        if (isLeadByte(byte)) {
+        if (Cp932::isLeadByte(byte)) {
             if (i + 1 == crlf.size())
                 continue;
             const char16_t next = crlf[i + 1].unicode();
@@ -137,7 +132,7 @@ QByteArray normalizeLineBreaks(const QByteArray &bytes)
     qsizetype added = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const uchar c = uchar(in[i]);
-        if (isLeadByte(c))
+        if (Cp932::isLeadByte(c))
             ++i;
         else if (c == '\r' && (i + 1 == size || in[i + 1] != '\n'))
             ++added;
@@ -153,7 +148,7 @@ QByteArray normalizeLineBreaks(const QByteArray &bytes)
     char *out = result.data();
     for (qsizetype i = 0; i < size; ++i) {
         const uchar c = uchar(in[i]);
-        if (isLeadByte(c) && i + 1 < size) {
+        if (Cp932::isLeadByte(c) && i + 1 < size) {
             *out++ = in[i];
             *out++ = in[++i];
         } else if (c == '\r' || c == '\n') {

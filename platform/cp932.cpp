@@ -18,11 +18,6 @@ constexpr std::uint16_t kDoubleByte[kLeadCount * kTrailCount] = {
 #include "platform/cp932_table.inc"
 };
 
-constexpr bool isLead(int byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 constexpr int leadRow(int lead)
 {
     return lead < 0xA0 ? lead - 0x81 : lead - 0xE0 + (0xA0 - 0x81);
@@ -50,9 +45,9 @@ struct DecodeTables {
     DecodeTables()
     {
         for (int byte = 0; byte < 0x100; ++byte)
-            byteClass[byte] = isLead(byte) ? kLead : singleByte(byte);
+            byteClass[byte] = Cp932::isLeadByte(byte) ? kLead : singleByte(byte);
         for (int lead = 0; lead < 0x100; ++lead) {
-            if (!isLead(lead))
+            if (!Cp932::isLeadByte(lead))
                 continue;
             for (int column = 0; column < kTrailCount; ++column)
                 pairs[lead << 8 | (kTrailFirst + column)] = kDoubleByte[leadRow(lead) * kTrailCount + column];
@@ -173,7 +168,7 @@ struct EncodeTable {
         const DecodeTables &decode = decodeTables();
         for (int byte = 0; byte < 0x100; ++byte) {
             code[kEscapeBase + byte] = std::uint16_t(0x100 | byte);
-            if (!isLead(byte) && !Cp932::isEscape(decode.single(uchar(byte))))
+            if (!Cp932::isLeadByte(byte) && !Cp932::isEscape(decode.single(uchar(byte))))
                 code[decode.single(uchar(byte))] = std::uint16_t(0x100 | byte);
         }
         for (int rank = 0; rank <= 2; ++rank)
@@ -185,7 +180,7 @@ struct EncodeTable {
     void addPairs(const DecodeTables &decode, int rank)
     {
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!isLead(lead) || writeRank(lead) != rank)
+            if (!Cp932::isLeadByte(lead) || writeRank(lead) != rank)
                 continue;
             for (int trail = kTrailFirst; trail < kTrailFirst + kTrailCount; ++trail) {
                 const char16_t c = decode.pair(uchar(lead), uchar(trail));

@@ -19,6 +19,11 @@ struct Encoded {
     qsizetype unencodable = -1; // UTF-16 index in the text of the first character code page 932 cannot hold
 };
 Encoded encode(QStringView text);
+// Whether a byte starts a double-byte character: it takes the byte after it, whatever that is.
+constexpr bool isLeadByte(uchar byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 // Whether this one code unit has a code; a surrogate never has one.
 bool canEncode(char16_t c);
 // The reserved private-use code point that stands for an undecodable byte, and back.
