@@ -149,12 +149,6 @@ void TForm1::createCommands(QWidget *content)
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     setMenuBar(MainMenu1);
 
-    auto bind = [this](QAction *command, Handler handler) {
-        connect(command, &QAction::triggered, this, [this, command, handler] {
-            guard([this, command, handler] { (this->*handler)(command); });
-        });
-    };
-
     for (const Menu &menu : menus()) {
         QMenu *popup = MainMenu1->addMenu(QString::fromUtf8(menu.caption));
         popup->setObjectName(QLatin1String(menu.name));
@@ -167,7 +161,7 @@ void TForm1::createCommands(QWidget *content)
             command->setShortcutContext(Qt::WindowShortcut);
             if (!item.shortcut.isEmpty())
                 MenuShortcuts.insert(item.shortcut);
-            bind(command, item.handler);
+            bindHandler(command, &QAction::triggered, item.handler);
         }
     }
 
@@ -201,7 +195,7 @@ void TForm1::createCommands(QWidget *content)
         QAction *command = ToolBar1->addAction(glyph(button.glyph), QString());
         command->setObjectName(QLatin1String(button.name));
         command->setToolTip(QString::fromUtf8(button.hint));
-        bind(command, button.handler);
+        bindHandler(command, &QAction::triggered, button.handler);
         auto *widget = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(command));
         widget->setObjectName(QLatin1String(button.name));
         widget->setFixedSize(25, 25);

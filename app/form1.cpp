@@ -266,15 +266,10 @@ void TForm1::changeEvent(QEvent *event)
 
 void TForm1::connectControls()
 {
-    auto bind = [this](auto *control, auto signal, void (TForm1::*handler)(QObject *)) {
-        connect(control, signal, this, [this, control, handler] {
-            guard([this, control, handler] { (this->*handler)(control); });
-        });
-    };
-    bind(ButtonTempLoad, &QPushButton::clicked, &TForm1::ButtonTempLoadClick);
-    bind(ButtonLoadDic, &QPushButton::clicked, &TForm1::ButtonLoadDicClick);
-    bind(ListBoxEng, &QListWidget::currentRowChanged, &TForm1::ShowDetailClick);
-    bind(ListBoxEng, &QListWidget::itemDoubleClicked, &TForm1::AddtoMemoClick);
+    bindHandler(ButtonTempLoad, &QPushButton::clicked, &TForm1::ButtonTempLoadClick);
+    bindHandler(ButtonLoadDic, &QPushButton::clicked, &TForm1::ButtonLoadDicClick);
+    bindHandler(ListBoxEng, &QListWidget::currentRowChanged, &TForm1::ShowDetailClick);
+    bindHandler(ListBoxEng, &QListWidget::itemDoubleClicked, &TForm1::AddtoMemoClick);
 }
 
 void TForm1::setTabOrders()

@@ -132,6 +132,14 @@ private:
     void createControls(QWidget *content);
     void createCommands(QWidget *content);
     void connectControls();
+    // Each time `signal` comes, runs `handler` on `sender` under the guard.
+    template <typename Sender, typename Signal>
+    void bindHandler(Sender *sender, Signal signal, void (TForm1::*handler)(QObject *))
+    {
+        connect(sender, signal, this, [this, sender, handler] {
+            guard([this, sender, handler] { (this->*handler)(sender); });
+        });
+    }
     void setTabOrders();
     void applyColours();
     bool takeFileDrop(QEvent *event);
