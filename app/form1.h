@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/onfirstuse.h"
+#include "platform/onfirstuse.h"
 #include "platform/filedialog.h"
 
 #include <QKeySequence>

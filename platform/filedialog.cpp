@@ -38,38 +38,39 @@ void dismissLeftovers(QFileDialog *dialog)
     QToolTip::hideText();
 }
 
+QFileDialog *makeDialog(QWidget *owner, const QString &name, const QString &filter, QFileDialog::AcceptMode mode,
+                        const QString &firstFolder)
+{
+    auto *dialog = new QFileDialog(owner);
+    dialog->setObjectName(name);
+    // Qt's own dialog on every desktop, so that what the program does with its name box holds
+    // everywhere and its texts come from the translation the program loads.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(filter);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setOption(QFileDialog::ReadOnly, false);
+    if (!firstFolder.isEmpty())
+        dialog->setDirectory(firstFolder);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] { dismissLeftovers(dialog); });
+    // Japanese file names run long, and the names column would cut them off in the middle; each
+    // folder's names are shown whole once it is read.
+    auto *model = dialog->findChild<QFileSystemModel *>(QStringLiteral("qt_filesystem_model"));
+    auto *names = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (model && names)
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, names, [names] { names->resizeColumnToContents(0); });
+    return dialog;
+}
+
 }
 
 FileDialog::FileDialog(QWidget *owner, const QString &name, const QString &filter, QFileDialog::AcceptMode mode,
                        const QString &firstFolder)
-    : m_owner(owner), m_name(name), m_filter(filter), m_mode(mode), m_firstFolder(firstFolder)
+    : m_dialog(owner, [name, filter, mode, firstFolder](QWidget *parent) {
+          return makeDialog(parent, name, filter, mode, firstFolder);
+      })
 {
-}
-
-QFileDialog *FileDialog::get()
-{
-    if (m_dialog)
-        return m_dialog;
-    m_dialog = new QFileDialog(m_owner);
-    m_dialog->setObjectName(m_name);
-    // Qt's own dialog on every desktop, so that what the program does with its name box holds
-    // everywhere and its texts come from the translation the program loads.
-    m_dialog->setOption(QFileDialog::DontUseNativeDialog);
-    m_dialog->setAcceptMode(m_mode);
-    m_dialog->setFileMode(QFileDialog::AnyFile);
-    m_dialog->setNameFilter(m_filter);
-    m_dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    m_dialog->setOption(QFileDialog::ReadOnly, false);
-    if (!m_firstFolder.isEmpty())
-        m_dialog->setDirectory(m_firstFolder);
-    QObject::connect(m_dialog, &QDialog::finished, m_dialog, [dialog = m_dialog.data()] { dismissLeftovers(dialog); });
-    // Japanese file names run long, and the names column would cut them off in the middle; each
-    // folder's names are shown whole once it is read.
-    auto *model = m_dialog->findChild<QFileSystemModel *>(QStringLiteral("qt_filesystem_model"));
-    auto *names = m_dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
-    if (model && names)
-        QObject::connect(model, &QFileSystemModel::directoryLoaded, names, [names] { names->resizeColumnToContents(0); });
-    return m_dialog;
 }
 
 bool FileDialog::choose(const QString &name, QString &chosen)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/onfirstuse.h"
+
 #include <QFileDialog>
-#include <QPointer>
 #include <QString>
 
 // One of the window's file dialogs. Building a file dialog costs a good part of the program's
@@ -14,9 +15,8 @@ public:
     FileDialog(QWidget *owner, const QString &name, const QString &filter, QFileDialog::AcceptMode mode,
                const QString &firstFolder = QString());
 
-    QFileDialog *get();
+    QFileDialog *get() { return m_dialog.get(); }
     QFileDialog *operator->() { return get(); }
-    bool isMade() const { return !m_dialog.isNull(); }
 
     // Shows the dialog modally with `name` in its name box (a full path opens it in that path's
     // folder; an empty name leaves the box empty, with nothing selected) and gives the full path
@@ -26,11 +26,6 @@ public:
     const QString &lastConfirmed() const { return m_lastConfirmed; }
 
 private:
-    QWidget *m_owner;
-    QString m_name;
-    QString m_filter;
-    QFileDialog::AcceptMode m_mode;
-    QString m_firstFolder;
-    QPointer<QFileDialog> m_dialog;
+    OnFirstUse<QFileDialog> m_dialog;
     QString m_lastConfirmed;
 };
