@@ -22,13 +22,6 @@ namespace {
 
 const QString SaveQuestion = QStringLiteral("ファイルが変更されています。保存しますか？");
 
-void run(TForm1 &form, const char *command)
-{
-    QAction *action = form.action(QString::fromLatin1(command));
-    QVERIFY2(action, command);
-    action->trigger();
-}
-
 void typeLetter(TForm1 &form, const QString &text)
 {
     QTest::keyClicks(form.Memo, text);

@@ -29,11 +29,6 @@
 
 namespace {
 
-QByteArray sjis(const QString &text)
-{
-    return Cp932::encode(text).bytes;
-}
-
 QByteArray crlfLines(const QByteArrayList &lines)
 {
     QByteArray bytes;
