@@ -192,7 +192,6 @@ void TestTemplatesDictionary::init()
 
 void TestTemplatesDictionary::cleanup()
 {
-    m_form->Memo->document()->setModified(false);
     m_form.reset();
 }
 

@@ -138,7 +138,6 @@ void TestTranslationPairing::init()
 
 void TestTranslationPairing::cleanup()
 {
-    m_form->Memo->document()->setModified(false);
     m_form.reset();
 }
 
