@@ -1,5 +1,7 @@
 #include "testutil.h"
 
+#include "app/form1.h"
+#include "platform/cp932.h"
 #include "platform/errors.h"
 
 #include <QAction>
@@ -180,6 +182,26 @@ QString errorOf(const std::function<void()> &operation)
         return error.text();
     }
     return QString();
+}
+
+void run(TForm1 &form, const char *command)
+{
+    QAction *action = form.action(QString::fromLatin1(command));
+    QVERIFY2(action, command);
+    action->trigger();
+}
+
+QByteArray sjis(const QString &text)
+{
+    return Cp932::encode(text).bytes;
+}
+
+QString numberedLines(int count, int from)
+{
+    QStringList lines;
+    for (int i = from; i < from + count; ++i)
+        lines << QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'));
+    return lines.join(QLatin1Char('\n'));
 }
 
 QByteArray readFileBytes(const QString &path)

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAction;
+class TForm1;
 class QMenu;
 class QPlainTextEdit;
 
@@ -62,6 +63,14 @@ ModalAnswerer::Answer cancelDialog();
 
 // The text of the error the operation raises for the user; empty when it raises none.
 QString errorOf(const std::function<void()> &operation);
+
+// Triggers the form's command by its action's name, as its menu entry or key does.
+void run(TForm1 &form, const char *command);
+
+// The text in code page 932, as the program's files hold it.
+QByteArray sjis(const QString &text);
+// `count` lines "L001", "L002", ... from number `from`, joined with line feeds.
+QString numberedLines(int count, int from = 1);
 
 QByteArray readFileBytes(const QString &path);
 // The program's own files matching `pattern` under `folder` and its sub-folders, sorted by path:

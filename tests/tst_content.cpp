@@ -58,11 +58,6 @@ private:
 
 namespace {
 
-QByteArray sjis(const QString &text)
-{
-    return Cp932::encode(text).bytes;
-}
-
 // A shipped file and its source: the build tree's file, and the UTF-8 file it was made from.
 void addShippedFiles(const QString &kind, const QString &folder, const QString &pattern)
 {

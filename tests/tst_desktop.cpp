@@ -276,8 +276,6 @@ void TestDesktop::dropOpensAsOpenDoes()
     }
     if (fails)
         QVERIFY(dropAnswer.seen().constLast().text.startsWith(QStringLiteral("Cannot open file ") + path(opened)));
-    byOpen.Memo->document()->setModified(false);
-    byDrop.Memo->document()->setModified(false);
 }
 
 void TestDesktop::droppedTextIsInserted_data()
@@ -306,7 +304,6 @@ void TestDesktop::droppedTextIsInserted()
     QVERIFY(form.documentName().isEmpty());
     QCOMPARE(form.MemoJap->toPlainText(), Placeholder);
     QVERIFY(answer.seen().isEmpty());
-    form.Memo->document()->setModified(false);
 }
 
 // A file dropped while a long letter is still coming in is refused: the window never holds
@@ -468,7 +465,6 @@ void TestDesktop::commandLineOpensAsOpenDoes()
     // The program goes on: the letter takes typing as at any start.
     QTest::keyClicks(form.Memo, QStringLiteral("x"));
     QVERIFY(form.isLetterModified());
-    form.Memo->document()->setModified(false);
 }
 
 void TestDesktop::fixedColoursStayReadable_data()

@@ -22,13 +22,6 @@ namespace {
 
 const QString SaveQuestion = QStringLiteral("ファイルが変更されています。保存しますか？");
 
-void run(TForm1 &form, const char *command)
-{
-    QAction *action = form.action(QString::fromLatin1(command));
-    QVERIFY2(action, command);
-    action->trigger();
-}
-
 void typeLetter(TForm1 &form, const QString &text)
 {
     QTest::keyClicks(form.Memo, text);
@@ -382,7 +375,6 @@ void TestDocument::saveQuestion()
              errorShown);
     if (!newRan)
         QVERIFY(form.isLetterModified());
-    form.Memo->document()->setModified(false);
 }
 
 void TestDocument::closeCheck_data()
@@ -457,7 +449,6 @@ void TestDocument::exitPaths()
         asked += seen.text == SaveQuestion;
     QCOMPARE(asked, questions);
     QCOMPARE(form.isVisible(), !closed);
-    form.Memo->document()->setModified(false);
 }
 
 void TestDocument::translationPaneIsNotTheDocument()
@@ -728,7 +719,6 @@ void TestDocument::openEndlessDeviceIsRefused()
     QCOMPARE(form.letterText(), QStringLiteral("kept \n"));
     QVERIFY(form.isLetterModified());
     QVERIFY(form.documentName().isEmpty());
-    form.Memo->document()->setModified(false);
 }
 
 void TestDocument::openZeroAndNulBytes()
@@ -760,7 +750,6 @@ void TestDocument::openEmptyFileOverEmptyLetterKeepsFlag()
     QVERIFY(answer.allAnswered());
     QVERIFY(form.isLetterModified());
     QCOMPARE(form.documentName(), file);
-    form.Memo->document()->setModified(false);
 }
 
 void TestDocument::openCancelled()
@@ -781,7 +770,6 @@ void TestDocument::openCancelled()
     QVERIFY(form.isLetterModified());
     QCOMPARE(form.MemoJap->toPlainText(), QStringLiteral("pane"));
     QCOMPARE(form.documentName(), file);
-    form.Memo->document()->setModified(false);
 }
 
 // A failed Open leaves the letter, its flag, the pane and the document name as they were. The
@@ -836,7 +824,6 @@ void TestDocument::newClearsBothPanesAndName()
     run(form, "FileNew");
     QVERIFY(answer.allAnswered());
     QCOMPARE(answer.seen().size(), 3);
-    form.Memo->document()->setModified(false);
 }
 
 // Enter in a name box left over from an earlier letter would replace that letter without a
@@ -875,7 +862,6 @@ void TestDocument::nameBoxesHoldOnlyTheDocumentName()
     QCOMPARE(nextOpen.text, QString());
     QVERIFY(!nextOpen.confirmedByEnter);
     QCOMPARE(form.letterText(), QStringLiteral("second"));
-    form.Memo->document()->setModified(false);
 }
 
 QTEST_MAIN(TestDocument)

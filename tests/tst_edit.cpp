@@ -102,7 +102,6 @@ void TestEdit::commandsActOnTheLetter()
     QCOMPARE(form.isLetterModified(), modified);
     QCOMPARE(form.MemoJap->toPlainText(), QStringLiteral("pane"));
     QCOMPARE(QApplication::focusWidget(), focused);
-    form.Memo->document()->setModified(false);
 }
 
 void TestEdit::cutAllThenUndoBringsLetterBack()
@@ -122,7 +121,6 @@ void TestEdit::cutAllThenUndoBringsLetterBack()
 
     QTest::keyClick(form.Memo, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(form.letterText(), QStringLiteral("Dear Sir"));
-    form.Memo->document()->setModified(false);
 }
 
 void TestEdit::clearTheDocument_data()
@@ -165,7 +163,6 @@ void TestEdit::clearTheDocument()
         QCOMPARE(form.letterText(), before);
         QCOMPARE(form.Memo->textCursor().selectedText(), selected);
         QVERIFY(form.isLetterModified());
-        form.Memo->document()->setModified(false);
         return;
     }
     QCOMPARE(form.letterText(), QString());

@@ -242,7 +242,6 @@ void TestMainWindow::menuShortcutsWinInEveryControl()
     QTest::keyClick(form.MemoJap, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(form.Memo->textCursor().selectedText(), QStringLiteral("letter text"));
     QCOMPARE(form.MemoJap->toPlainText(), QStringLiteral("pane text"));
-    form.Memo->document()->setModified(false);
 }
 
 void TestMainWindow::unboundKeysDoNothing()
@@ -274,7 +273,6 @@ void TestMainWindow::tabTypesInLetterAndMovesOnElsewhere()
         QCOMPARE(QApplication::focusWidget(), order[i]);
     }
     QCOMPARE(form.MemoJap->toPlainText(), QStringLiteral("＊テンプレートの和訳がここに来ます\n"));
-    form.Memo->document()->setModified(false);
 }
 
 void TestMainWindow::toolbarLeavesFocusAndSelection()
@@ -292,7 +290,6 @@ void TestMainWindow::toolbarLeavesFocusAndSelection()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("def"));
     QCOMPARE(QApplication::focusWidget(), form.Memo);
     QCOMPARE(form.Memo->textCursor().selectedText(), QStringLiteral("def"));
-    form.Memo->document()->setModified(false);
 }
 
 QTEST_MAIN(TestMainWindow)

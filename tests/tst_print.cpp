@@ -41,14 +41,6 @@ double points(qint64 deviceUnits)
     return deviceUnits * 72.0 / Dpi;
 }
 
-QString numberedLines(int count, int from = 1)
-{
-    QStringList lines;
-    for (int i = from; i < from + count; ++i)
-        lines << QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'));
-    return lines.join(QLatin1Char('\n'));
-}
-
 // The question box, checked as the user sees it, answered with the given button.
 ModalAnswerer::Answer answerQuestion(QMessageBox::StandardButton button)
 {

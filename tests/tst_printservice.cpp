@@ -31,14 +31,6 @@ const QString DefaultQueue = QStringLiteral("CorvanaPDF");
 const QString OtherQueue = QStringLiteral("CorvanaDraft");
 const char ChildArgument[] = "--child-without-printers";
 
-QString numberedLines(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'));
-    return lines.join(QLatin1Char('\n'));
-}
-
 // The scheduler, its socket and the folder its queues write into; set up by main() before
 // anything asks CUPS, since the CUPS client keeps its server for the life of a process.
 struct PrivateScheduler {

@@ -92,13 +92,6 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-void run(TForm1 &form, const char *command)
-{
-    QAction *action = form.action(QString::fromLatin1(command));
-    QVERIFY2(action, command);
-    action->trigger();
-}
-
 const QByteArray OldLetter("the letter saved last week\r\n");
 
 const QString KeptMessage = QStringLiteral("Stream write error (元のファイルは保存前のまま残っています)");

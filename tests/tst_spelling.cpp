@@ -23,11 +23,6 @@ namespace {
 
 const QString IgnoreCommand = QStringLiteral("この単語を無視");
 
-QByteArray sjis(const QString &text)
-{
-    return Cp932::encode(text).bytes;
-}
-
 // Typed as a user would: ASCII on the keyboard, everything else committed by the input method.
 void type(QWidget *edit, const QString &text)
 {

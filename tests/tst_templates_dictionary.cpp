@@ -29,11 +29,6 @@
 
 namespace {
 
-QByteArray sjis(const QString &text)
-{
-    return Cp932::encode(text).bytes;
-}
-
 QByteArray crlfLines(const QByteArrayList &lines)
 {
     QByteArray bytes;
@@ -197,7 +192,6 @@ void TestTemplatesDictionary::init()
 
 void TestTemplatesDictionary::cleanup()
 {
-    m_form->Memo->document()->setModified(false);
     m_form.reset();
 }
 

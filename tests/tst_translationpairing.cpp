@@ -1,7 +1,6 @@
 #include "app/form1.h"
 #include "datafiles/templates.h"
 #include "datafiles/translationpairing.h"
-#include "platform/cp932.h"
 #include "testutil.h"
 
 #include <QAction>
@@ -21,7 +20,7 @@ QByteArray templateBytes()
     QByteArray bytes;
     for (int k = 1; k <= TemplateLines; ++k) {
         bytes += "Line " + QByteArray::number(k) + "\r\n";
-        bytes += Cp932::encode(QStringLiteral("訳%1：").arg(k) + QString(40, QChar(u'あ'))).bytes + "\r\n";
+        bytes += sjis(QStringLiteral("訳%1：").arg(k) + QString(40, QChar(u'あ'))) + "\r\n";
     }
     return bytes;
 }
@@ -139,7 +138,6 @@ void TestTranslationPairing::init()
 
 void TestTranslationPairing::cleanup()
 {
-    m_form->Memo->document()->setModified(false);
     m_form.reset();
 }
 

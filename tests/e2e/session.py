@@ -257,11 +257,11 @@ class FileDialogs(SessionTest):
         program = self.start()
         self.open_with_enter(letter)
         program.wait_for_no_dialog()
-        # The folder's listing arrives after the dialog has closed; give it time to pop anything up.
-        time.sleep(1.5)
+        # The folder's listing arrives after the dialog has closed: once the letter has taken a key
+        # and saved it, nothing may have popped up over it.
+        self.assert_typing_saved_into('first.txt')
         leftovers = [window_name(w) for w in program.other_windows()]
         self.assertEqual(leftovers, [])
-        self.assert_typing_saved_into('first.txt')
 
     def test_every_showing_takes_a_typed_path_with_one_return(self):
         """The second and third showings of the dialog, each in another folder, as the first: the
@@ -299,10 +299,13 @@ class FileDialogs(SessionTest):
         self.assertNotIn('first.txt', dialog.texts)
         self.assertEqual([t for t in dialog.texts if t], [])
         key('Return')
-        time.sleep(0.5)
+        # Return with the name box empty saves nothing: the dialog is still there and takes the next key.
+        type_text('kept')
+        wait_for('the name box to take a key', lambda: 'kept' in program.wait_for_dialog('Save AS').texts, timeout=10)
         key('Escape')
         program.wait_for_no_dialog()
         self.assertEqual(self.read('first.txt'), b'first\r\n')
+        self.assertEqual(sorted(os.listdir(self.folder)), ['first.txt'])
 
 
 class Desktop(SessionTest):
@@ -449,10 +452,9 @@ class LookupMenus(SessionTest):
         return entries
 
     def save_and_read(self, name):
-        before = os.path.getmtime(self.path(name))
-        time.sleep(1.1)
+        os.utime(self.path(name), (0, 0))   # a saving now shows as a new time, however coarse the clock
         key('ctrl+s')
-        wait_for('the letter saved', lambda: os.path.getmtime(self.path(name)) != before, timeout=10)
+        wait_for('the letter saved', lambda: os.path.getmtime(self.path(name)) != 0, timeout=10)
         return self.read(name)
 
     def test_synonym_replaces_the_word_as_one_undo_step(self):
