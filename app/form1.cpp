@@ -1,6 +1,8 @@
 #include "app/form1.h"
 
 #include "datafiles/translationpairing.h"
+#include "document/displayparagraphs.h"
+#include "document/letterloader.h"
 #include "document/spelling.h"
 #include "document/wordlookup.h"
 #include "help/about.h"
@@ -104,27 +106,7 @@ QString firstDroppedFile(const QMimeData *data)
     return QString();
 }
 
-// The letter file ends at its first NUL byte, so text pasted or dropped into the letter leaves
-// NUL characters out rather than have the letter cut short when it is opened again.
-class LetterEdit : public QPlainTextEdit
-{
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-
-protected:
-    void insertFromMimeData(const QMimeData *source) override
-    {
-        if (!source->hasText() || !source->text().contains(QChar(0))) {
-            QPlainTextEdit::insertFromMimeData(source);
-            return;
-        }
-        QMimeData withoutNul;
-        withoutNul.setText(source->text().remove(QChar(0)));
-        QPlainTextEdit::insertFromMimeData(&withoutNul);
-    }
-};
-
-QPlainTextEdit *makePane(QPlainTextEdit *edit, const QRect &geometry, const QFont &font)
+PaneEdit *makePane(PaneEdit *edit, const QRect &geometry, const QFont &font)
 {
     edit->setGeometry(geometry);
     edit->setFont(font);
@@ -170,13 +152,13 @@ TForm1::TForm1(QWidget *parent)
 
     createControls(content);
     applyColours();
+    Loader = new LetterLoader(Memo);
+    connect(Loader, &LetterLoader::replacing, this, &TForm1::replacingLetter);
     Spelling = new LetterSpelling(Memo);
     Pairing = new TranslationPairing(Memo, MemoJap);
     Lookup = new WordLookup(Memo, MemoJap, Spelling);
     createCommands(content);
     connectControls();
-    watchWrapNeeds(Memo);
-    watchWrapNeeds(MemoJap);
     setTabOrders();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(133, 176);
@@ -194,7 +176,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::createControls(QWidget *content)
 {
-    Memo = makePane(new LetterEdit(content), QRect(0, 32, 457, 313), uiGothicFont(16));
+    Memo = makePane(new PaneEdit(content), QRect(0, 32, 457, 313), uiGothicFont(16));
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setTabChangesFocus(false);
     Memo->setPlainText(QStringLiteral("\n"));
@@ -220,7 +202,7 @@ void TForm1::createControls(QWidget *content)
     ButtonLoadDic->setGeometry(464, 352, 401, 17);
     ButtonLoadDic->setAutoDefault(false);
 
-    MemoJap = makePane(new QPlainTextEdit(content), QRect(0, 376, 457, 105), pGothicFont(12));
+    MemoJap = makePane(new PaneEdit(content), QRect(0, 376, 457, 105), pGothicFont(12));
     MemoJap->setObjectName(QStringLiteral("MemoJap"));
     MemoJap->setTabChangesFocus(true);
     MemoJap->setPlainText(QStringLiteral("＊テンプレートの和訳がここに来ます\n"));
@@ -283,14 +265,7 @@ void TForm1::setTabOrders()
 
 QString TForm1::letterText() const
 {
-    // The raw text keeps no-break spaces as they are; Shift+Enter's line separator is a line
-    // break like any other.
-    QString text = Memo->document()->toRawText();
-    for (QChar &c : text) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = QLatin1Char('\n');
-    }
-    return text;
+    return DisplayParagraphs::text(Memo->document());
 }
 
 bool TForm1::isLetterModified() const
@@ -356,12 +331,12 @@ bool TForm1::takeFileDrop(QEvent *event)
     if (path.isEmpty())
         return false;
     // Never a move: the file stays where it is.
-    const bool take = !LetterLoading && (drop->possibleActions() & Qt::CopyAction);
+    const bool take = !Loader->isRunning() && (drop->possibleActions() & Qt::CopyAction);
     drop->setDropAction(Qt::CopyAction);
     drop->setAccepted(take);
     if (take && event->type() == QEvent::Drop) {
         QTimer::singleShot(0, this, [this, path] {
-            if (!LetterLoading)
+            if (!Loader->isRunning())
                 guard([this, &path] { openLetter(path); });
         });
     }

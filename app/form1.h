@@ -1,16 +1,15 @@
 #pragma once
 
+#include "document/paneedit.h"
 #include "platform/onfirstuse.h"
 #include "platform/filedialog.h"
 
 #include <QKeySequence>
 #include <QMainWindow>
-#include <QScopeGuard>
 #include <QSet>
 #include <QString>
 
 #include <functional>
-#include <utility>
 
 class QAction;
 class QCloseEvent;
@@ -19,19 +18,16 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
 class TAboutBox;
 class PrinterSelection;
+class LetterLoader;
 class LetterSpelling;
 class TranslationPairing;
 class WordLookup;
-namespace LetterFile {
-class EditorTextReader;
-}
 
 // The main window. Its handlers live in the folder of the work they do: document/ (saving, New,
 // Open, Exit, editing), datafiles/ (templates, dictionary), printing/, help/.
@@ -94,8 +90,8 @@ public:
     // Controls, named as the rest of the program knows them.
     QMenuBar *MainMenu1 = nullptr;
     QToolBar *ToolBar1 = nullptr;
-    QPlainTextEdit *Memo = nullptr;
-    QPlainTextEdit *MemoJap = nullptr;
+    PaneEdit *Memo = nullptr;
+    PaneEdit *MemoJap = nullptr;
     QListWidget *ListBoxEng = nullptr;
     QPushButton *ButtonTempLoad = nullptr;
     QPushButton *ButtonLoadDic = nullptr;
@@ -113,6 +109,8 @@ public:
     PrinterSelection *Printer = nullptr;
     OnFirstUse<TAboutBox> AboutBox;
 
+    // Opens letter files into the letter editor.
+    LetterLoader *Loader = nullptr;
     // Writing help: spelling marks in the letter, the translation of the caret's line.
     LetterSpelling *Spelling = nullptr;
     TranslationPairing *Pairing = nullptr;
@@ -150,27 +148,10 @@ private:
     QByteArray letterBytes();
     void replaceUnsavable(const QString &text);
     void clearLetter();
-    void loadLetterFile(const QString &path);
     void loadOpenedLetter(const QString &path);
-    void showLetter(LetterFile::EditorTextReader &letter);
-    void showLetterFrom(QString &piece, LetterFile::EditorTextReader &letter);
-    void abandonLetter();
-    void wrapFor(QPlainTextEdit *pane, QStringView text);
-    void watchWrapNeeds(QPlainTextEdit *pane);
-    void showFromTop(QPlainTextEdit *pane, const QString &text);
-
-    // A pipe's writer may be slow: the window's events run while a file is read, and, as while a
-    // long letter comes in, the window neither closes nor takes a dropped file meanwhile.
-    template <typename Read>
-    auto readWithWindowAnswering(Read read)
-    {
-        const bool wasLoading = std::exchange(LetterLoading, true);
-        const auto restore = qScopeGuard([this, wasLoading] { LetterLoading = wasLoading; });
-        return read();
-    }
+    void replacingLetter();
 
     QSet<QKeySequence> MenuShortcuts;
     QString DocumentName;
-    bool LetterLoading = false;
 };
 

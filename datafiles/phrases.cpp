@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "datafiles/choosefile.h"
 #include "datafiles/linepairs.h"
+#include "document/letterloader.h"
 #include "document/undostep.h"
 
 #include <QLabel>
@@ -31,7 +32,7 @@ void TForm1::ButtonLoadDicClick(QObject *)
     const QString path = ChooseLinePairFile(OpenDialogdic);
     if (path.isEmpty())
         return;
-    readWithWindowAnswering([&] { ReadLinePairs(path, Phrases, &Phraserecord::Heading, &Phraserecord::Phrase); });
+    Loader->whileRunning([&] { ReadLinePairs(path, Phrases, &Phraserecord::Heading, &Phraserecord::Phrase); });
     // Filling the list is not the user's choice: the label keeps its phrase until one is made.
     const QSignalBlocker blocker(ListBoxEng);
     ListBoxEng->clear();

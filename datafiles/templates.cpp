@@ -4,6 +4,8 @@
 #include "datafiles/choosefile.h"
 #include "datafiles/linepairs.h"
 #include "datafiles/translationpairing.h"
+#include "document/displayparagraphs.h"
+#include "document/letterloader.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -20,17 +22,13 @@ QString paneText(QByteArray jetemplate::*line)
     return text;
 }
 
+// Setting the whole text leaves nothing to undo: a template load cannot be taken back.
+void showFromTop(QPlainTextEdit *pane, const QString &text)
+{
+    DisplayParagraphs::setText(pane, text);
+    pane->ensureCursorVisible();
 }
 
-// Setting the whole text leaves nothing to undo: a template load cannot be taken back. A
-// template may hold a line no word wrap can break in reasonable time, as a letter may.
-void TForm1::showFromTop(QPlainTextEdit *pane, const QString &text)
-{
-    pane->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    wrapFor(pane, text);
-    pane->setPlainText(text);
-    pane->moveCursor(QTextCursor::Start);
-    pane->ensureCursorVisible();
 }
 
 void TForm1::ButtonTempLoadClick(QObject *)
@@ -40,7 +38,7 @@ void TForm1::ButtonTempLoadClick(QObject *)
     const QString path = ChooseLinePairFile(OpenDialogtemp);
     if (path.isEmpty())
         return;
-    readWithWindowAnswering([&] { ReadLinePairs(path, Templates, &jetemplate::EngLine, &jetemplate::JapLine); });
+    Loader->whileRunning([&] { ReadLinePairs(path, Templates, &jetemplate::EngLine, &jetemplate::JapLine); });
     showFromTop(MemoJap, paneText(&jetemplate::JapLine));
     showFromTop(Memo, paneText(&jetemplate::EngLine));
     // The letter now differs from any file: New, Open, Exit and the next load ask first.

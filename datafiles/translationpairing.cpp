@@ -1,5 +1,7 @@
 #include "datafiles/translationpairing.h"
 
+#include "document/displayparagraphs.h"
+
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -37,21 +39,24 @@ void TranslationPairing::follow(bool show)
 {
     if (!m_active)
         return;
-    const int number = m_letter->textCursor().blockNumber();
+    const QTextDocument *pane = m_translation->document();
+    // No line of the pane lies beyond its paragraph count.
+    const int number = DisplayParagraphs::lineNumber(m_letter->textCursor().block(), pane->blockCount());
     const bool moved = number != m_line;
     m_line = number;
     // The empty end after the pane's last line break is no line of its own.
-    const QTextBlock line = m_translation->document()->findBlockByNumber(number);
-    if (!line.isValid() || (line == m_translation->document()->lastBlock() && line.length() == 1 && number > 0)) {
+    const QTextBlock line = DisplayParagraphs::lineStart(pane, number);
+    if (!line.isValid() || (line == pane->lastBlock() && line.length() == 1 && number > 0)) {
         m_translation->setExtraSelections({});
         return;
     }
     // Taking in the line break makes the highlight run the pane's full width on the last screen
     // line too.
+    const QTextBlock end = DisplayParagraphs::lineEnd(line);
     QTextEdit::ExtraSelection highlight;
     highlight.cursor = QTextCursor(line);
-    if (!highlight.cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor))
-        highlight.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    highlight.cursor.setPosition(end.next().isValid() ? end.next().position() : end.position() + end.length() - 1,
+                                 QTextCursor::KeepAnchor);
     highlight.format.setBackground(m_colour);
     highlight.format.setProperty(QTextFormat::FullWidthSelection, true);
     m_translation->setExtraSelections({highlight});
@@ -63,7 +68,7 @@ void TranslationPairing::follow(bool show)
 // left it.
 void TranslationPairing::showLine(const QTextBlock &line)
 {
-    QTextCursor end(line);
+    QTextCursor end(DisplayParagraphs::lineEnd(line));
     end.movePosition(QTextCursor::EndOfBlock);
     const QRect top = m_translation->cursorRect(QTextCursor(line));
     const QRect bottom = m_translation->cursorRect(end);

@@ -8,9 +8,9 @@ class QTextBlock;
 
 // After a template load, line k of the letter has its translation in line k of the translation
 // pane. While that holds, the translation of the caret's line is highlighted in the pane and
-// scrolled into view. Lines count as the text's lines, not as the screen's wrapped ones, and the
-// pairing goes by number, also after lines are added or removed in either pane. The pane's text,
-// caret, selection and undo are left alone.
+// scrolled into view. Lines count as the text's lines, not as the screen's wrapped ones nor the
+// display paragraphs of a long line, and the pairing goes by number, also after lines are added
+// or removed in either pane. The pane's text, caret, selection and undo are left alone.
 class TranslationPairing : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "document/spelling.h"
 
+#include "document/displayparagraphs.h"
 #include "document/undostep.h"
 #include "platform/cp932.h"
 
@@ -119,6 +120,14 @@ private:
     QTextDocument *m_document;
     bool m_modified;
 };
+
+// A line shown as several display paragraphs is longer than any paragraph.
+static_assert(DisplayParagraphs::Longest == LetterSpelling::LongestCheckedLine);
+
+bool isOverlong(const QTextBlock &block)
+{
+    return block.length() > LetterSpelling::LongestCheckedLine || DisplayParagraphs::isPartOfLine(block);
+}
 
 QSet<QString> ownWords()
 {
@@ -261,7 +270,7 @@ void LetterSpelling::recheckAll()
 
 void LetterSpelling::highlightBlock(const QString &text)
 {
-    if (!isChecking() || text.size() > LongestCheckedLine)
+    if (!isChecking() || isOverlong(currentBlock()))
         return;
     const auto accept = [this](const QString &word) { return accepts(word); };
     for (const WordRange &word : misspelledWords(text, accept))
@@ -275,7 +284,7 @@ void LetterSpelling::check(QTextBlock block)
     // Qt lays a line out in one go to check it, and again for any change of its marks: most of a
     // second for a line of a megabyte. A line that long is no letter's text, and is left alone
     // once the marks it had are gone.
-    if (block.length() > LongestCheckedLine && block.layout()->formats().isEmpty()) {
+    if (isOverlong(block) && block.layout()->formats().isEmpty()) {
         block.setUserState(m_generation);
         return;
     }

@@ -1,5 +1,7 @@
 #include "document/undostep.h"
 
+#include "document/displayparagraphs.h"
+
 #include <QAbstractUndoItem>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -12,7 +14,7 @@ void insertAsOwnUndoStep(QTextCursor &cursor, const QString &text)
         void redo() override {}
     };
     cursor.beginEditBlock();
-    cursor.insertText(text);
+    DisplayParagraphs::insert(cursor, text);
     cursor.document()->appendUndoItem(new Boundary);
     cursor.endEditBlock();
 }

@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "document/displayparagraphs.h"
 #include "testutil.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -91,7 +92,7 @@ private slots:
     void textTypedAfterStrayLeadByteIsKept();
     void largeLetterOpensWhole_data();
     void largeLetterOpensWhole();
-    void wrapAnywhereOnlyWhileNeeded();
+    void ordinaryParagraphsBreakAtWords();
     void openEndlessDeviceIsRefused();
     void openZeroAndNulBytes();
     void openEmptyFileOverEmptyLetterKeepsFlag();
@@ -559,27 +560,22 @@ void TestDocument::textTypedAfterStrayLeadByteIsKept()
 }
 
 // A long letter goes into the editor in pieces: all of it arrives, in order, with nothing to undo.
-// A letter with a long stretch that has no break opportunity wraps at any character; Qt's word
-// wrap would take minutes over it. A line of hundreds of thousands of characters is laid out with
-// the window's events going on: they see it with part of its screen lines, which come out as Qt
-// itself would lay the line out.
+// The window's events run meanwhile and see the letter partly in; a close asked for then is
+// refused. A line longer than a display paragraph shows as several, none longer than that.
 void TestDocument::largeLetterOpensWhole_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("wrapAnywhere");
-    QTest::addColumn<bool>("longLine");
     const QByteArray line("Dear Ms. Carter, \x93\xFA\x96\x7B\x82\xA9\x82\xE7\x82\xCC\x8E\xE8\x8E\x86 \xB1\xB2\xB3 \x81\x60\r\n");
-    QTest::newRow("many lines") << line.repeated(60000) << false << false;
-    QTest::newRow("one long line") << QByteArray("x\x82\xA0").repeated(700000) << false << true;
+    QTest::newRow("many lines") << line.repeated(60000);
+    QTest::newRow("one long line") << QByteArray("x\x82\xA0").repeated(700000);
     QTest::newRow("lines of every length") << [] {
         QByteArray bytes;
         for (int length = 0; bytes.size() < 3000000; length = (length + 7919) % 20000)
             bytes.append(QByteArray(length, 'a')).append("\r\n");
         return bytes;
-    }() << true << false;
-    QTest::newRow("one long unbreakable line") << QByteArray(600000, 'x') << true << true;
-    QTest::newRow("unbreakable line between lines")
-        << line.repeated(3000) + QByteArray(700000, '=') + "\r\n" + line.repeated(3000) << true << true;
+    }();
+    QTest::newRow("one long unbreakable line") << QByteArray(600000, 'x');
+    QTest::newRow("unbreakable line between lines") << line.repeated(3000) + QByteArray(700000, '=') + "\r\n" + line.repeated(3000);
 }
 
 void TestDocument::largeLetterOpensWhole()
@@ -591,61 +587,34 @@ void TestDocument::largeLetterOpensWhole()
     form.show();
     ModalAnswerer answer;
     answer.then(chooseFile(file));
-    // The window's events run while the letter comes in; a close asked for meanwhile is refused.
     QTimer closer;
     bool closedWhileLoading = true;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (form.letterText().size() > 10 && !QApplication::activeModalWidget()) {
+        if (form.Memo->document()->characterCount() > 10 && !QApplication::activeModalWidget()) {
             closedWhileLoading = form.close();
             closer.stop();
         }
     });
     closer.start(0);
-    QList<int> linesSeen;
+    QList<int> sizesSeen;
     QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        for (QTextBlock block = form.Memo->document()->firstBlock(); block.isValid(); block = block.next()) {
-            if (block.length() > 300000)
-                linesSeen.append(block.layout()->lineCount());
-        }
-    });
+    QObject::connect(&watcher, &QTimer::timeout, [&] { sizesSeen.append(form.Memo->document()->characterCount()); });
     watcher.start(0);
     run(form, "FileOpen");
     watcher.stop();
     QVERIFY(answer.allAnswered());
     QVERIFY(!closer.isActive());
     QVERIFY(!closedWhileLoading);
-    QFETCH(bool, longLine);
-    if (longLine) {
-        QTextBlock longest = form.Memo->document()->firstBlock();
-        for (QTextBlock block = longest; block.isValid(); block = block.next()) {
-            if (block.length() > longest.length())
-                longest = block;
-        }
-        const auto screenLines = [&] {
-            QList<QPair<int, qreal>> lines;
-            for (int i = 0; i < longest.layout()->lineCount(); ++i)
-                lines.append({longest.layout()->lineAt(i).textStart(), longest.layout()->lineAt(i).y()});
-            return lines;
-        };
-        const QList<QPair<int, qreal>> ours = screenLines();
-        QVERIFY(std::any_of(linesSeen.cbegin(), linesSeen.cend(), [&](int seen) { return seen > 0 && seen < ours.size(); }));
-        longest.clearLayout();
-        form.Memo->document()->documentLayout()->blockBoundingRect(longest);
-        QVERIFY(ours == screenLines());
-    }
+    const int whole = form.Memo->document()->characterCount();
+    QVERIFY(std::any_of(sizesSeen.cbegin(), sizesSeen.cend(), [&](int seen) { return seen > 10 && seen < whole; }));
+    for (QTextBlock block = form.Memo->document()->begin(); block.isValid(); block = block.next())
+        QVERIFY(block.length() - 1 <= DisplayParagraphs::Longest);
     QVERIFY(form.isVisible());
     QVERIFY(!form.isLetterModified());
     QVERIFY(!form.Memo->document()->isUndoAvailable());
     QCOMPARE(form.Memo->textCursor().position(), 0);
-    QFETCH(bool, wrapAnywhere);
-    QCOMPARE(form.Memo->wordWrapMode(), wrapAnywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     run(form, "FileSave");
     QVERIFY(readFileBytes(file) == bytes);
-
-    // The next letter is an ordinary one again.
-    run(form, "FileNew");
-    QCOMPARE(form.Memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 // Where each screen line of the paragraph begins.
@@ -659,9 +628,8 @@ QList<int> lineStarts(QPlainTextEdit *pane, const QTextBlock &block)
 }
 
 // Ordinary paragraphs break at words, also beside a run too long for a line, which breaks
-// anywhere; only a run that word wrap would crawl over wraps the whole pane anywhere, and only as
-// long as it is there.
-void TestDocument::wrapAnywhereOnlyWhileNeeded()
+// anywhere, and whatever such runs come and go.
+void TestDocument::ordinaryParagraphsBreakAtWords()
 {
     const QString paragraph = QStringLiteral("We look forward to welcoming you to our hotel next week. ").repeated(8);
     const QString file = path(QStringLiteral("run.txt"));
@@ -673,7 +641,6 @@ void TestDocument::wrapAnywhereOnlyWhileNeeded()
     answer.then(chooseFile(file));
     run(form, "FileOpen");
     QVERIFY(answer.allAnswered());
-    QCOMPARE(form.Memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
     const QTextBlock ordinary = form.Memo->document()->findBlockByNumber(1);
     const QList<int> starts = lineStarts(form.Memo, ordinary);
     QVERIFY(starts.size() > 3);
@@ -681,29 +648,20 @@ void TestDocument::wrapAnywhereOnlyWhileNeeded()
         QVERIFY2(paragraph.at(start - 1) == u' ', qPrintable(paragraph.mid(start - 10, 20)));
     QVERIFY(lineStarts(form.Memo, form.Memo->document()->findBlockByNumber(2)).size() > 3);
 
-    // A run word wrap would crawl over, pasted in and taken out again.
+    // A run far longer than a display paragraph, pasted in and taken out again.
     QApplication::clipboard()->setText(QString(30000, u'#') + u'\n');
     QTest::keyClick(form.Memo, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(form.Memo, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(form.Memo->wordWrapMode(), QTextOption::WrapAnywhere);
     QTest::keyClicks(form.Memo, QStringLiteral("Yours"));
-    QTest::qWait(10);
-    QCOMPARE(form.Memo->wordWrapMode(), QTextOption::WrapAnywhere);
+    QCOMPARE(lineStarts(form.Memo, ordinary), starts);
+    const QTextBlock run = form.Memo->document()->findBlockByNumber(4);
+    QCOMPARE(run.text(), QString(run.length() - 1, u'#'));
+    QVERIFY(lineStarts(form.Memo, run).size() > 3);
     QTest::keyClick(form.Memo, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(form.Memo, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(form.letterText(), QStringLiteral("Dear Tom,\n") + paragraph + u'\n' + QString(2500, u'=') + u'\n');
-    QTRY_COMPARE(form.Memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
     QCOMPARE(lineStarts(form.Memo, form.Memo->document()->findBlockByNumber(1)), starts);
-
-    // A letter that needed it, emptied by hand: word wrap is back before New.
-    writeFileBytes(file, QByteArray(30000, '#'));
-    answer.then(chooseFile(file));
-    run(form, "FileOpen");
-    QVERIFY(answer.allAnswered());
-    QCOMPARE(form.Memo->wordWrapMode(), QTextOption::WrapAnywhere);
-    QTest::keyClick(form.Memo, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(form.Memo, Qt::Key_Delete);
-    QTRY_COMPARE(form.Memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QCOMPARE(form.Memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 // A device that never ends is refused with the capacity error, and the letter stays as it was.

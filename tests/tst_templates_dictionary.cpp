@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "datafiles/phrases.h"
 #include "datafiles/templates.h"
+#include "document/displayparagraphs.h"
 #include "document/letterfile.h"
 #include "platform/appdirs.h"
 #include "platform/cp932.h"
@@ -459,8 +460,7 @@ void TestTemplatesDictionary::dialogShowsWholeNames()
     QVERIFY(answer.allAnswered());
 }
 
-// Word wrap takes minutes over a line of a million characters with nowhere to break; such a
-// template loads whole, as any other.
+// A line of a million characters with nowhere to break loads whole, as any other, in both panes.
 void TestTemplatesDictionary::unbreakableLinesLoad()
 {
     const QByteArray english(1 << 20, 'x');
@@ -475,7 +475,7 @@ void TestTemplatesDictionary::unbreakableLinesLoad()
 
     loadTemplate(file);
     QCOMPARE(m_form->letterText(), QString::fromLatin1(english) + QString(TemplateLines, QLatin1Char('\n')));
-    QCOMPARE(m_form->MemoJap->toPlainText(),
+    QCOMPARE(DisplayParagraphs::text(m_form->MemoJap->document()),
              QString((1 << 18), QChar(0x2605)) + QString(TemplateLines, QLatin1Char('\n')));
     QVERIFY(m_form->isLetterModified());
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+// The edit of the letter and of the translation pane. Its long lines show as several display
+// paragraphs (document/displayparagraphs.h); keys, copy, cut, paste and drag and drop work on the
+// text's lines as if the paragraphs were one. Text pasted or dropped in leaves NUL characters
+// out: a letter file ends at its first NUL byte, so the letter would be cut short when opened
+// again.
+class PaneEdit : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+    // QPlainTextEdit::cut() is no virtual: the commands that cut call this one.
+    void cut();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    void crossSoftBreaks(bool forward, bool select);
+    bool editBesideSoftBreak(const QKeyEvent *event);
+    template <typename Edit>
+    void asOneEdit(Edit edit);
+
+    QTextCursor m_dragged;
+};

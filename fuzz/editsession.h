@@ -1,0 +1,312 @@
+#pragma once
+
+// Edits in the letter editor of a real window, as a user makes them, beside a model of the letter
+// that is a plain string. Places are chosen in the letter's own positions; where a soft break
+// gives one position two places in the editor, either may be taken. After every step the letter
+// must read as the model, the caret must stand where the model has it, and no display paragraph
+// may be left empty beside a soft break. Every undo and redo must give back a letter the session
+// held (Qt's own undo has steps that change nothing: two line breaks typed at the start of a
+// letter make three); at the end, undoing all the way gives the letter opened, redoing all the way
+// the last one.
+#include "app/form1.h"
+#include "document/displayparagraphs.h"
+#include "document/letterloader.h"
+#include "platform/cp932.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <functional>
+
+class EditSession
+{
+public:
+    // `choice` gives the session's decisions, one byte at a time, 0 once they run out.
+    EditSession(TForm1 &form, std::function<std::uint8_t()> choice) : m_form(form), m_choice(std::move(choice)) {}
+
+    // Opens a letter made of some of the lines below, through the window's own loader.
+    QString open(const QString &path)
+    {
+        const QString words = QStringLiteral("We look forward to your visit. ");
+        const QString lines[] = {
+            QStringLiteral("Dear Ms. Carter,"),
+            QString(),
+            words.repeated(900).left(DisplayParagraphs::Longest * 2 + 321),
+            QString(int(DisplayParagraphs::Longest) + 4000, u'x'),
+            QStringLiteral("手紙をありがとうございました。").repeated(800),
+            words.repeated(400).left(DisplayParagraphs::Longest),
+            words.repeated(400).left(DisplayParagraphs::Longest + 1),
+        };
+        QString letter;
+        const int count = 2 + byte() % 3;
+        for (int i = 0; i < count; ++i)
+            letter += lines[byte() % std::size(lines)] + u'\n';
+        if (byte() % 2)
+            letter.chop(1);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QStringLiteral("cannot write %1").arg(path);
+        file.write(Cp932::encode(QString(letter).replace(u'\n', QStringLiteral("\r\n"))).bytes);
+        file.close();
+        m_form.Loader->load(path);
+        m_text = letter;
+        m_anchor = m_caret = 0;
+        m_history = {letter};
+        m_at = 0;
+        return check(QStringLiteral("open"));
+    }
+
+    // One step; a description of what went wrong, or nothing.
+    QString step()
+    {
+        switch (byte() % 13) {
+        case 0:
+        case 1:
+            return place();
+        case 2:
+            return type(QStringList{QStringLiteral("a"), QStringLiteral(" "), QStringLiteral("あ"), QStringLiteral("-")}[byte() % 4]);
+        case 3:
+            return type(QStringLiteral("\n"));
+        case 4:
+            return deleteKey(false);
+        case 5:
+            return deleteKey(true);
+        case 6:
+            return arrow(byte() % 2, byte() % 2);
+        case 7:
+            return paste(QStringList{QStringLiteral("p\nq"), QStringLiteral("\n"), QStringLiteral("r\n\ns "),
+                                     QStringLiteral("To whom it may concern, ").repeated(600),
+                                     QStringLiteral("end.\n") + QString(int(DisplayParagraphs::Longest) + 77, u'y') + u'\n'}[byte() % 5]);
+        case 8:
+            return cutOrCopy(byte() % 2);
+        case 12:
+            return commit(QStringList{QStringLiteral("日本"), QStringLiteral("b")}[byte() % 2]);
+        case 9:
+        case 10:
+            return undo();
+        default:
+            return redo();
+        }
+    }
+
+    QString finish()
+    {
+        while (editor()->document()->isUndoAvailable()) {
+            if (const QString failure = undo(); !failure.isEmpty())
+                return failure;
+        }
+        if (m_form.letterText() != m_history.first())
+            return QStringLiteral("undoing all the way does not give the letter opened");
+        while (editor()->document()->isRedoAvailable()) {
+            if (const QString failure = redo(); !failure.isEmpty())
+                return failure;
+        }
+        if (m_form.letterText() != m_history.last())
+            return QStringLiteral("redoing all the way does not give the last letter");
+        return QString();
+    }
+
+private:
+    QPlainTextEdit *editor() const { return m_form.Memo; }
+    std::uint8_t byte() { return m_choice(); }
+
+    QString place()
+    {
+        const DisplayParagraphs::Positions positions(editor()->document());
+        const QList<qsizetype> breaks = softBreaks(positions);
+        const auto somewhere = [&]() -> qsizetype {
+            if (!breaks.isEmpty() && byte() % 4 != 0) {
+                const qsizetype near = breaks[byte() % breaks.size()] + byte() % 7 - 3;
+                return qBound<qsizetype>(0, near, m_text.size());
+            }
+            return (qsizetype(byte()) << 8 | byte()) % (m_text.size() + 1);
+        };
+        m_caret = somewhere();
+        m_anchor = byte() % 3 == 0 ? somewhere() : m_caret;
+        QTextCursor cursor(editor()->document());
+        cursor.setPosition(positions.editorPosition(m_anchor, byte() % 2));
+        cursor.setPosition(positions.editorPosition(m_caret, byte() % 2), QTextCursor::KeepAnchor);
+        editor()->setTextCursor(cursor);
+        return check(QStringLiteral("placing the caret at %1 from %2").arg(m_caret).arg(m_anchor));
+    }
+
+    QList<qsizetype> softBreaks(const DisplayParagraphs::Positions &positions) const
+    {
+        QList<qsizetype> breaks;
+        for (QTextBlock block = editor()->document()->begin(); block.isValid(); block = block.next()) {
+            if (DisplayParagraphs::startsSoft(block))
+                breaks << positions.textPosition(block.position());
+        }
+        return breaks;
+    }
+
+    void replaceSelection(const QString &by)
+    {
+        const qsizetype from = qMin(m_anchor, m_caret);
+        m_text.replace(from, qMax(m_anchor, m_caret) - from, by);
+        m_anchor = m_caret = from + by.size();
+    }
+
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(editor(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(editor(), &release);
+    }
+
+    QString type(const QString &text)
+    {
+        if (text == u'\n')
+            key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        else
+            key(text == u'a' ? Qt::Key_A : text == u' ' ? Qt::Key_Space : text == u'-' ? Qt::Key_Minus : 0,
+                Qt::NoModifier, text);
+        replaceSelection(text);
+        return edited(QStringLiteral("typing %1").arg(text == u'\n' ? QStringLiteral("Enter") : text));
+    }
+
+    // What an input method gives once the user has chosen the characters.
+    QString commit(const QString &text)
+    {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(editor(), &event);
+        replaceSelection(text);
+        return edited(QStringLiteral("committing %1").arg(text));
+    }
+
+    QString deleteKey(bool forward)
+    {
+        if (m_anchor == m_caret) {
+            if (forward && m_caret < m_text.size())
+                ++m_anchor;
+            else if (!forward && m_caret > 0)
+                --m_anchor;
+        }
+        key(forward ? Qt::Key_Delete : Qt::Key_Backspace);
+        replaceSelection(QString());
+        return edited(forward ? QStringLiteral("Delete") : QStringLiteral("Backspace"));
+    }
+
+    QString arrow(bool right, bool extend)
+    {
+        if (m_anchor != m_caret)
+            return QString();
+        m_caret = qBound<qsizetype>(0, m_caret + (right ? 1 : -1), m_text.size());
+        if (!extend)
+            m_anchor = m_caret;
+        key(right ? Qt::Key_Right : Qt::Key_Left, extend ? Qt::ShiftModifier : Qt::NoModifier);
+        return check(QStringLiteral("%1%2").arg(extend ? QStringLiteral("Shift+") : QString(), right ? QStringLiteral("Right") : QStringLiteral("Left")));
+    }
+
+    QString paste(const QString &text)
+    {
+        QApplication::clipboard()->setText(text);
+        m_form.EditPasteClick(nullptr);
+        replaceSelection(text);
+        return edited(QStringLiteral("pasting %1 characters").arg(text.size()));
+    }
+
+    QString cutOrCopy(bool cut)
+    {
+        if (m_anchor == m_caret)
+            return QString();
+        const qsizetype from = qMin(m_anchor, m_caret);
+        const QString selected = m_text.mid(from, qMax(m_anchor, m_caret) - from);
+        QApplication::clipboard()->clear();
+        if (cut) {
+            m_form.EditCutClick(nullptr);
+            replaceSelection(QString());
+        } else {
+            m_form.EditCopyClick(nullptr);
+        }
+        if (QApplication::clipboard()->text() != selected)
+            return QStringLiteral("the clipboard does not hold the selected text");
+        return cut ? edited(QStringLiteral("Cut")) : check(QStringLiteral("Copy"));
+    }
+
+    QString undo()
+    {
+        const bool available = editor()->document()->isUndoAvailable();
+        m_form.EditUndoClick(nullptr);
+        const QString now = m_form.letterText();
+        qsizetype found = m_at;
+        if (available) {
+            found = m_history.lastIndexOf(now, m_at);
+            if (found < 0)
+                return QStringLiteral("Undo gives a letter the session never held");
+        } else if (now != m_history[m_at]) {
+            return QStringLiteral("Undo with nothing to undo changes the letter");
+        }
+        return moved(found, QStringLiteral("Undo"));
+    }
+
+    QString redo()
+    {
+        const bool available = editor()->document()->isRedoAvailable();
+        editor()->redo();
+        const QString now = m_form.letterText();
+        qsizetype found = m_at;
+        if (available) {
+            found = m_history.indexOf(now, m_at);
+            if (found < 0)
+                return QStringLiteral("Redo gives a letter the session never held");
+        } else if (now != m_history[m_at]) {
+            return QStringLiteral("Redo with nothing to redo changes the letter");
+        }
+        return moved(found, QStringLiteral("Redo"));
+    }
+
+    QString moved(qsizetype to, const QString &what)
+    {
+        m_at = to;
+        m_text = m_history[m_at];
+        const DisplayParagraphs::Positions positions(editor()->document());
+        m_caret = positions.textPosition(editor()->textCursor().position());
+        m_anchor = positions.textPosition(editor()->textCursor().anchor());
+        return check(what);
+    }
+
+    QString edited(const QString &what)
+    {
+        if (m_text != m_history[m_at]) {
+            m_history.resize(m_at + 1);
+            m_history.append(m_text);
+            ++m_at;
+        }
+        return check(what);
+    }
+
+    QString check(const QString &what) const
+    {
+        if (m_form.letterText() != m_text)
+            return what + QStringLiteral(": the letter differs from the model");
+        const DisplayParagraphs::Positions positions(editor()->document());
+        const QTextCursor cursor = editor()->textCursor();
+        if (positions.textPosition(cursor.position()) != m_caret || positions.textPosition(cursor.anchor()) != m_anchor)
+            return what + QStringLiteral(": the caret is at %1 from %2, not at %3 from %4")
+                              .arg(positions.textPosition(cursor.position()))
+                              .arg(positions.textPosition(cursor.anchor()))
+                              .arg(m_caret)
+                              .arg(m_anchor);
+        for (QTextBlock block = editor()->document()->begin(); block.isValid(); block = block.next()) {
+            if (block.length() == 1 && DisplayParagraphs::isPartOfLine(block))
+                return what + QStringLiteral(": an empty display paragraph beside a soft break");
+        }
+        return QString();
+    }
+
+    TForm1 &m_form;
+    std::function<std::uint8_t()> m_choice;
+    QString m_text;
+    qsizetype m_anchor = 0;
+    qsizetype m_caret = 0;
+    QStringList m_history;
+    qsizetype m_at = 0;
+};
