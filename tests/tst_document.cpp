@@ -88,6 +88,8 @@ private slots:
 
     void openNormalisesLineBreaks();
     void openKeepsEveryByte();
+    void longLinesSaveAsOpened_data();
+    void longLinesSaveAsOpened();
     void duplicateCodesAreWrittenAsWindowsDoes();
     void textTypedAfterStrayLeadByteIsKept();
     void largeLetterOpensWhole_data();
@@ -506,6 +508,43 @@ void TestDocument::openKeepsEveryByte()
     run(form, "FileSaveAs");
     QVERIFY(answer.allAnswered());
     QCOMPARE(readFileBytes(copy), bytes);
+}
+
+void TestDocument::longLinesSaveAsOpened_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("saved");
+    const qsizetype longest = DisplayParagraphs::Longest;
+    const QByteArray words = QByteArray("We look forward to your visit. ").repeated(1000);
+    const QByteArray japanese = sjis(QStringLiteral("手紙をありがとうございました。").repeated(1000));
+    const QByteArray kana = QByteArray("\xB1\xB2\xB3 ").repeated(7000);
+    const QByteArray lines = "Dear Tom,\r\n" + words + "\r\n" + QByteArray(30000, 'x') + "\r\n" + japanese + "\r\n";
+    QTest::newRow("CR LF") << lines << lines;
+    QTest::newRow("LF") << QByteArray(lines).replace("\r\n", "\n") << lines;
+    QTest::newRow("CR") << QByteArray(lines).replace("\r\n", "\r") << lines;
+    QTest::newRow("no line break at the end") << words + "\r\n" + QByteArray(30000, '=') << words + "\r\n" + QByteArray(30000, '=');
+    QTest::newRow("half-width kana") << kana << kana;
+    QTest::newRow("exactly a display paragraph") << words.left(longest) + "\r\n" << words.left(longest) + "\r\n";
+    QTest::newRow("one more") << words.left(longest + 1) + "\r\n" << words.left(longest + 1) + "\r\n";
+    QTest::newRow("unbreakable, one more") << QByteArray(longest + 1, 'x') << QByteArray(longest + 1, 'x');
+}
+
+// A letter with long lines comes back byte for byte, its line breaks made CR LF.
+void TestDocument::longLinesSaveAsOpened()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, saved);
+    const QString file = path(QStringLiteral("long.txt"));
+    writeFileBytes(file, bytes);
+    TForm1 form;
+    form.show();
+    ModalAnswerer answer;
+    answer.then(chooseFile(file));
+    run(form, "FileOpen");
+    QVERIFY(answer.allAnswered());
+    QVERIFY(!form.isLetterModified());
+    run(form, "FileSave");
+    QVERIFY(readFileBytes(file) == saved);
 }
 
 // Codes that name a character twice are written back in the form Windows writes.

@@ -233,6 +233,7 @@ private slots:
     void linesGoWhereTheLayoutPutsThem_data();
     void linesGoWhereTheLayoutPutsThem();
     void wrappedParagraphPrintsAsTheEditorShowsIt();
+    void lineOfSeveralDisplayParagraphsPrintsWhole();
     void tabIsDrawnAsOneBlank();
     void inkIsBlackWhateverTheColourScheme_data();
     void inkIsBlackWhateverTheColourScheme();
@@ -325,6 +326,31 @@ void TestPrint::wrappedParagraphPrintsAsTheEditorShowsIt()
         QCOMPARE(rows[i].text, shown[i].simplified());
         QVERIFY(std::abs(rows[i].yMin - rows[0].yMin - points(i * Layout.rowHeight())) < 0.01);
     }
+}
+
+// A line that shows as several display paragraphs prints as the editor shows it, all of it.
+void TestPrint::lineOfSeveralDisplayParagraphsPrintsWhole()
+{
+    Printing printing;
+    const QString line = QStringLiteral("Thank you for your letter of 3 May. ").repeated(340);
+    const QString file = printing.dir.filePath(QStringLiteral("long.txt"));
+    writeFileBytes(file, line.toLatin1());
+    printing.open(file);
+    QPlainTextEdit *memo = printing.form.Memo;
+    QCOMPARE(memo->document()->blockCount(), 2);
+    const QStringList shown = screenLines(memo);
+
+    printing.print();
+    QList<PdfRow> rows = printing.printed().rows();
+    QCOMPARE(rows.size(), shown.size() + 1);
+    verifyHeader(rows.takeFirst(), file);
+    QStringList printed;
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows[i].text, shown[i].simplified());
+        printed << rows[i].text;
+    }
+    QCOMPARE(printed.join(u' '), line.simplified());
+    QVERIFY(rows.constLast().page > 2);
 }
 
 // A tab takes the place of one character, as a space does, not the width of a tab stop.

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "datafiles/templates.h"
 #include "datafiles/translationpairing.h"
+#include "document/displayparagraphs.h"
 #include "testutil.h"
 
 #include <QAction>
@@ -26,7 +27,7 @@ QByteArray templateBytes()
 }
 
 // The translation line highlighted in the pane (counted from 0), or -1 for none. The highlight
-// covers the whole line, however many screen lines it takes.
+// covers the whole line, however many screen lines and display paragraphs it takes.
 int highlightedLine(QPlainTextEdit *pane)
 {
     const QList<QTextEdit::ExtraSelection> selections = pane->extraSelections();
@@ -36,16 +37,17 @@ int highlightedLine(QPlainTextEdit *pane)
         return -2;
     const QTextCursor &cursor = selections.first().cursor;
     const QTextBlock block = pane->document()->findBlock(cursor.selectionStart());
-    const int end = block.next().isValid() ? block.next().position() : block.position() + block.length() - 1;
-    if (cursor.selectionStart() != block.position() || cursor.selectionEnd() != end)
+    const QTextBlock last = DisplayParagraphs::lineEnd(block);
+    const int end = last.next().isValid() ? last.next().position() : last.position() + last.length() - 1;
+    if (cursor.selectionStart() != block.position() || DisplayParagraphs::startsSoft(block) || cursor.selectionEnd() != end)
         return -3;
-    return block.blockNumber();
+    return DisplayParagraphs::lineNumber(block);
 }
 
 bool lineShown(QPlainTextEdit *pane, int line)
 {
-    const QTextBlock block = pane->document()->findBlockByNumber(line);
-    QTextCursor end(block);
+    const QTextBlock block = DisplayParagraphs::lineStart(pane->document(), line);
+    QTextCursor end(DisplayParagraphs::lineEnd(block));
     end.movePosition(QTextCursor::EndOfBlock);
     return pane->cursorRect(QTextCursor(block)).top() >= 0
         && pane->cursorRect(end).bottom() <= pane->viewport()->height();
@@ -105,6 +107,7 @@ private slots:
     void caretLineShowsItsTranslation();
     void mouseMovesTheHighlight();
     void pairingGoesByLineNumber();
+    void longLinesCountAsOne();
     void paneStaysTheUsers();
     void endsWith_data();
     void endsWith();
@@ -219,6 +222,45 @@ void TestTranslationPairing::pairingGoesByLineNumber()
     QCOMPARE(highlightedLine(m_form->MemoJap), -1);
     QTest::keyClick(letter, Qt::Key_Backspace);
     QCOMPARE(highlightedLine(m_form->MemoJap), 19);
+}
+
+// A line longer than a display paragraph, in the letter or in the pane, is one line for the
+// pairing, wherever in it the caret stands.
+void TestTranslationPairing::longLinesCountAsOne()
+{
+    const QByteArray longEnglish = QByteArray("We look forward to your visit. ").repeated(800);
+    const QString longJapanese = QStringLiteral("ご来訪をお待ちしております。").repeated(1800);
+    QByteArray bytes;
+    for (int k = 1; k <= TemplateLines; ++k) {
+        bytes += (k == 3 ? longEnglish : "Line " + QByteArray::number(k)) + "\r\n";
+        bytes += sjis(k == 2 ? longJapanese : QStringLiteral("訳%1").arg(k)) + "\r\n";
+    }
+    const QString file = m_dir.filePath(QStringLiteral("long.etemp"));
+    writeFileBytes(file, bytes);
+    ModalAnswerer answer;
+    answer.then(chooseFile(file));
+    QTest::mouseClick(m_form->ButtonTempLoad, Qt::LeftButton);
+    QVERIFY(answer.allAnswered());
+    QPlainTextEdit *letter = m_form->Memo;
+    QPlainTextEdit *pane = m_form->MemoJap;
+    QVERIFY(letter->document()->blockCount() > TemplateLines + 2);
+    QVERIFY(pane->document()->blockCount() > TemplateLines + 2);
+
+    const QTextBlock third = DisplayParagraphs::lineStart(letter->document(), 2);
+    QCOMPARE(third.text().left(7), QStringLiteral("We look"));
+    for (const QTextBlock &at : {DisplayParagraphs::lineEnd(third), third.next()}) {
+        QVERIFY(DisplayParagraphs::startsSoft(at));
+        letter->setTextCursor(QTextCursor(at));
+        QCOMPARE(highlightedLine(pane), 2);
+        QVERIFY(lineShown(pane, 2));
+    }
+    letter->setTextCursor(QTextCursor(DisplayParagraphs::lineStart(letter->document(), 1)));
+    QCOMPARE(highlightedLine(pane), 1);
+    letter->setTextCursor(QTextCursor(DisplayParagraphs::lineStart(letter->document(), 5)));
+    QCOMPARE(letter->textCursor().block().text(), QStringLiteral("Line 6"));
+    QCOMPARE(highlightedLine(pane), 5);
+    QCOMPARE(DisplayParagraphs::lineStart(pane->document(), 5).text(), QStringLiteral("訳6"));
+    QVERIFY(lineShown(pane, 5));
 }
 
 // The user still types in the pane; the highlight keeps to its line and touches nothing of
