@@ -145,6 +145,13 @@ bool PaneEdit::editBesideSoftBreak(const QKeyEvent *event)
                 cursor.movePosition(back ? QTextCursor::PreviousWord : QTextCursor::NextWord, QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
         });
+    } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        // To the end of the text's line, not of the display paragraph.
+        asOneEdit([](QTextCursor &cursor) {
+            const QTextBlock end = DisplayParagraphs::lineEnd(cursor.block());
+            cursor.setPosition(end.position() + end.length() - 1, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        });
     } else if (event->matches(QKeySequence::Cut)) {
         cut();
     } else {

@@ -12,6 +12,7 @@
 #include "datafiles/linepairs.h"
 #include "datafiles/phrases.h"
 #include "datafiles/templates.h"
+#include "document/displayparagraphs.h"
 #include "document/letterfile.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ void loadTemplate(TForm1 &form, const QByteArray &file)
         FUZZ_CHECK(Templates[std::size_t(k)].JapLine == lines[2 * k + 1]);
     }
     checkPane(form.letterText(), Templates, &jetemplate::EngLine);
-    checkPane(form.MemoJap->toPlainText(), Templates, &jetemplate::JapLine);
+    checkPane(DisplayParagraphs::text(form.MemoJap->document()), Templates, &jetemplate::JapLine);
     FUZZ_CHECK(form.isLetterModified());
     checkSaveable(form);
     // The load is not a step the user can take back.

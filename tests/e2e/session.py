@@ -325,6 +325,31 @@ class Desktop(SessionTest):
         self.assert_typing_saved_into('dropped.txt')
 
 
+class LongLines(SessionTest):
+    def test_keys_typed_while_a_long_letter_loads_reach_its_start(self):
+        """Lines of megabytes, opened from the command line: keys typed as soon as the window is
+        there wait until the whole letter is in, then go to its start, and Save writes the rest back
+        byte for byte."""
+        letter = (b'Dear Tom,\r\n' + b'We look forward to your visit. ' * 200000 + b'\r\n'
+                  + b'x' * 3000000 + b'\r\n' + '手紙をありがとうございました。'.encode('cp932') * 100000)
+        self.write('long.txt', letter)
+        self.start(self.path('long.txt'))
+        key('Z')
+        key('ctrl+s')
+        wait_for('the letter saved', lambda: self.read('long.txt') != letter, timeout=60)
+        self.assertTrue(self.read('long.txt') == b'Z' + letter, 'the saved letter differs')
+
+    def test_ctrl_k_deletes_to_the_end_of_the_line_not_of_its_paragraph(self):
+        self.write('long.txt', b'Dear Tom,\r\n' + b'We look forward to your visit. ' * 1000 + b'\r\nYours,\r\n')
+        self.start(self.path('long.txt'))
+        key('ctrl+Home')
+        key('Down')
+        key('ctrl+k')
+        key('ctrl+s')
+        wait_for('the letter saved', lambda: len(self.read('long.txt')) < 1000, timeout=10)
+        self.assertEqual(self.read('long.txt'), b'Dear Tom,\r\n\r\nYours,\r\n')
+
+
 class Start(SessionTest):
     def test_window_gets_its_icon(self):
         # The icon follows the window a moment after it is shown.
