@@ -3,10 +3,16 @@
 // figure is the median of the rounds with their min and max. The open is timed from the moment
 // the Open dialog is answered until the letter is in and the editor has painted it; the longest
 // wait is the longest time the window's events waited meanwhile; the peak memory is the
-// process's peak resident memory during the open above what it held before, divided by the
-// file's size.
+// process's peak resident memory during the open above what it held before, and the memory
+// after the open what it holds once the letter is in, each divided by the file's size. A key is
+// the window thread's processor time for typing one letter in the middle of the letter, with the
+// editor painted after it, once a first key there has brought those lines into view (the
+// dictionaries that load meanwhile on threads of their own are not counted): the median of five
+// keys, and the slowest. In a letter of many lines, a key now and then costs a pass over all of
+// them: Qt looks for the widest line again when the widest one narrows.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_letterfile [rounds] [letter ...]
 #include "app/form1.h"
+#include "document/spelling.h"
 #include "document/letterfile.h"
 #include "platform/cp932.h"
 #include "testutil.h"
@@ -18,6 +24,7 @@
 #include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,6 +33,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <time.h>
 
 namespace {
 
@@ -67,8 +75,9 @@ std::vector<Letter> letters()
         {"line-English-unbreakable-1MiB", [] { return QByteArray(MiB, 'x'); }},
         {"line-Japanese-1MiB", [] { return repeatedTo(cp932(QStringLiteral("手紙をありがとうございました。")), MiB).left(MiB); }},
         {"line-Japanese-unbreakable-1MiB", [] { return repeatedTo(cp932(QStringLiteral("ー")), MiB); }},
-        // Where one paragraph's measure, which Qt takes in one go, nears the half-second wait.
         {"line-English-words-4MiB", [] { return repeatedTo("letter ", 4 * MiB).left(4 * MiB); }},
+        {"line-English-words-32MiB", [] { return repeatedTo("letter ", 32 * MiB).left(32 * MiB); }},
+        {"line-Japanese-32MiB", [] { return repeatedTo(cp932(QStringLiteral("手紙をありがとうございました。")), 32 * MiB).left(32 * MiB); }},
     };
 }
 
@@ -103,19 +112,54 @@ void resetPeakMemory()
         clear.write("5");
 }
 
+double processorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 struct OpenRun {
     double seconds = 0;
     double longestWait = 0;
     double peakBytes = 0;
+    double afterBytes = 0;
+    double keySeconds = 0;
+    double slowestKeySeconds = 0;
     bool sameLetter = true;
 };
+
+// Typing in the middle of the letter, where a long line is: each key's processor time, in order.
+std::vector<double> secondsPerKey(TForm1 &form)
+{
+    constexpr int Keys = 5;
+    QTextCursor middle(form.Memo->document());
+    middle.setPosition(form.Memo->document()->characterCount() / 2);
+    form.Memo->setTextCursor(middle);
+    form.Memo->ensureCursorVisible();
+    // The first key there also lays out and checks the lines that come into view.
+    QTest::keyClick(form.Memo, Qt::Key_A);
+    form.Memo->viewport()->repaint();
+    std::vector<double> seconds;
+    for (int i = 0; i < Keys; ++i) {
+        const double start = processorSeconds();
+        QTest::keyClick(form.Memo, Qt::Key_A);
+        form.Memo->viewport()->repaint();
+        seconds.push_back(processorSeconds() - start);
+    }
+    return seconds;
+}
 
 OpenRun openThroughWindow(const QString &path, bool check)
 {
     OpenRun run;
     TForm1 form;
     form.show();
-    QCoreApplication::processEvents();
+    // The spelling dictionaries come in once the window is first painted; they are not the letter's.
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!form.Spelling->isLoaded() && waiting.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ModalAnswerer answer;
     answer.then(chooseFile(path));
     QElapsedTimer opening;
@@ -143,10 +187,16 @@ OpenRun openThroughWindow(const QString &path, bool check)
     run.longestWait = longestWait / 1e9;
     run.peakBytes = double(statusKiB("VmHWM:") - baseKiB) * 1024;
     tick.stop();
+    malloc_trim(0);
+    run.afterBytes = double(statusKiB("VmRSS:") - baseKiB) * 1024;
     if (check) {
         const QByteArray file = readFileBytes(path);
         run.sameLetter = LetterFile::fromEditorText(form.letterText()) == LetterFile::normalizeLineBreaks(file);
     }
+    std::vector<double> keys = secondsPerKey(form);
+    std::sort(keys.begin(), keys.end());
+    run.keySeconds = keys[keys.size() / 2];
+    run.slowestKeySeconds = keys.back();
     return run;
 }
 
@@ -182,8 +232,8 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dir;
     std::printf("median of %d interleaved rounds [min-max] after one warm-up\n", rounds);
-    std::printf("%-31s %22s %22s %18s %20s %22s\n", "letter", "open s", "read+decode s", "open/read+decode",
-                "longest wait s", "peak memory / file");
+    std::printf("%-31s %22s %22s %18s %20s %22s %22s %20s %20s\n", "letter", "open s", "read+decode s", "open/read+decode",
+                "longest wait s", "peak memory / file", "memory after / file", "key ms", "slowest key ms");
     for (const Letter &letter : letters()) {
         if (!chosen.isEmpty() && !chosen.contains(QLatin1String(letter.name)))
             continue;
@@ -194,7 +244,7 @@ int main(int argc, char *argv[])
             size = bytes.size();
             writeFileBytes(path, bytes);
         }
-        std::vector<double> open, decode, ratio, wait, memory;
+        std::vector<double> open, decode, ratio, wait, memory, after, key, slowest;
         bool same = true;
         for (int round = 0; round <= rounds; ++round) {
             double openSeconds = 0;
@@ -206,6 +256,9 @@ int main(int argc, char *argv[])
                 if (round > 0) {
                     wait.push_back(run.longestWait);
                     memory.push_back(run.peakBytes / double(size));
+                    after.push_back(run.afterBytes / double(size));
+                    key.push_back(run.keySeconds * 1000);
+                    slowest.push_back(run.slowestKeySeconds * 1000);
                 }
             };
             const auto runDecode = [&] { decodeSeconds = readAndDecode(path); };
@@ -222,11 +275,13 @@ int main(int argc, char *argv[])
                 ratio.push_back(openSeconds / decodeSeconds);
             }
         }
-        const Stats o = statsOf(open), d = statsOf(decode), r = statsOf(ratio), w = statsOf(wait), m = statsOf(memory);
+        const Stats o = statsOf(open), d = statsOf(decode), r = statsOf(ratio), w = statsOf(wait), m = statsOf(memory),
+                    a = statsOf(after), k = statsOf(key), sk = statsOf(slowest);
         std::printf("%-31s %6.3f [%6.3f-%6.3f] %6.3f [%6.3f-%6.3f] %6.1f [%5.1f-%5.1f] %6.3f [%5.3f-%5.3f] "
-                    "%6.2f [%5.2f-%5.2f]%s\n",
+                    "%6.2f [%5.2f-%5.2f] %6.2f [%5.2f-%5.2f] %6.1f [%5.1f-%5.1f] %6.1f [%5.1f-%5.1f]%s\n",
                     letter.name, o.median, o.min, o.max, d.median, d.min, d.max, r.median, r.min, r.max, w.median,
-                    w.min, w.max, m.median, m.min, m.max, same ? "" : "  THE OPENED LETTER DIFFERS FROM THE FILE");
+                    w.min, w.max, m.median, m.min, m.max, a.median, a.min, a.max, k.median, k.min, k.max, sk.median, sk.min, sk.max,
+                    same ? "" : "  THE OPENED LETTER DIFFERS FROM THE FILE");
         std::fflush(stdout);
     }
     return 0;
