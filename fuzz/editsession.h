@@ -273,8 +273,11 @@ private:
         return check(what);
     }
 
+    // An edit that changes nothing may still be a step of its own, and ends what there was to redo.
     QString edited(const QString &what)
     {
+        if (!editor()->document()->isRedoAvailable())
+            m_history.resize(m_at + 1);
         if (m_text != m_history[m_at]) {
             m_history.resize(m_at + 1);
             m_history.append(m_text);
