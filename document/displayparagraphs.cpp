@@ -28,6 +28,16 @@ qsizetype lastBoundary(QTextBoundaryFinder::BoundaryType type, QStringView windo
     return finder.isAtBoundary() ? within : finder.toPreviousBoundary();
 }
 
+// Finding the soft breaks takes a look at every paragraph's format, most of a second in a letter of
+// hundreds of thousands of lines; a document that never had one has no format for one.
+bool mayHoldSoftBreaks(const QTextDocument *document)
+{
+    const QList<QTextFormat> formats = document->allFormats();
+    return std::any_of(formats.cbegin(), formats.cend(), [](const QTextFormat &format) {
+        return format.objectType() == SoftBreak;
+    });
+}
+
 // The text with each paragraph and line separator as "\n", in place.
 void plainLineBreaks(QString &text)
 {
@@ -66,6 +76,10 @@ QString text(const QTextDocument *document)
 {
     // The raw text keeps no-break spaces as they are. The soft breaks are taken out in place.
     QString text = document->toRawText();
+    if (!mayHoldSoftBreaks(document)) {
+        plainLineBreaks(text);
+        return text;
+    }
     QChar *const out = text.data();
     qsizetype read = 0;
     qsizetype written = 0;
@@ -149,9 +163,9 @@ void setText(QPlainTextEdit *pane, QStringView text)
 {
     QTextDocument *document = pane->document();
     const bool undo = document->isUndoRedoEnabled();
+    pane->clear();
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document);
-    cursor.select(QTextCursor::Document);
     insert(cursor, text);
     document->setUndoRedoEnabled(undo);
     document->setModified(false);
@@ -219,6 +233,8 @@ QTextBlock lineEnd(const QTextBlock &block)
 
 Positions::Positions(const QTextDocument *document)
 {
+    if (!mayHoldSoftBreaks(document))
+        return;
     for (QTextBlock block = document->begin().next(); block.isValid(); block = block.next()) {
         if (startsSoft(block))
             m_softBreaks.append(block.position() - 1);

@@ -49,8 +49,9 @@ void LetterLoader::show(LetterFile::EditorTextReader &letter)
         document->setModified(false);
         QGuiApplication::restoreOverrideCursor();
     });
+    // Cleared, not selected and replaced: a new document has no formats left from the old one.
+    m_editor->clear();
     QTextCursor end(document);
-    end.select(QTextCursor::Document);
     // The start of a line that goes on in the next piece, held back until it can be cut.
     QString held;
     for (bool first = true;; first = false) {
