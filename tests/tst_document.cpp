@@ -77,6 +77,7 @@ private slots:
     void unsavableCharacters_data();
     void unsavableCharacters();
     void unsavableCharactersStopNew();
+    void unsavableCharactersInALongLine();
     void misreadByteIsRefusedBeforeMending();
     void saveQuestion_data();
     void saveQuestion();
@@ -319,6 +320,32 @@ void TestDocument::unsavableCharactersStopNew()
     QVERIFY(!form.close());
     QVERIFY(answers.allAnswered());
     QCOMPARE(form.letterText(), letter);
+}
+
+// The places to mend are found in a line of several display paragraphs as in any other.
+void TestDocument::unsavableCharactersInALongLine()
+{
+    const QString words = QStringLiteral("We look forward to your visit. ").repeated(340);
+    const QString letter = QStringLiteral("Dear Ren\u00e9e,\n") + words + QStringLiteral("\u2013") + words
+        + QStringLiteral("\u20ac") + words + QStringLiteral("\nYours, M\u00fcller\n");
+    TForm1 form;
+    form.show();
+    QApplication::clipboard()->setText(letter);
+    run(form, "EditSelectAll");
+    run(form, "EditPaste");
+    QVERIFY(form.Memo->document()->blockCount() > 5);
+    const QString file = path(QStringLiteral("letter.txt"));
+    ModalAnswerer answers;
+    answers.follow({QStringLiteral("Yes")}).then(chooseFile(file));
+    run(form, "FileSaveAs");
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(answers.seen().constFirst().text,
+             replaceQuestion(QStringLiteral("\n1 行目　「\u00e9」 U+00E9 → 「e」"
+                                            "\n2 行目　「\u2013」 U+2013 → 「-」"
+                                            "\n2 行目　「\u20ac」 U+20AC → 「EUR」"
+                                            "\n3 行目　「\u00fc」 U+00FC → 「u」")));
+    const QByteArray line = words.toLatin1();
+    QVERIFY(readFileBytes(file) == "Dear Renee,\r\n" + line + "-" + line + "EUR" + line + "\r\nYours, Muller\r\n");
 }
 
 // A kept byte that would read back as another character is refused as before, with no question:
