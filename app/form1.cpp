@@ -312,11 +312,16 @@ void TForm1::guard(const std::function<void()> &handler)
     }
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
+bool TForm1::mayClose()
 {
     bool canClose = true;
     FormCloseQuery(this, canClose);
-    event->setAccepted(canClose);
+    return canClose;
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    event->setAccepted(mayClose());
 }
 
 // Files dropped anywhere open as letters (takeFileDrop). The menu's shortcuts win over the

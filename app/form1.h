@@ -57,6 +57,9 @@ public:
     SaveAnswer AskToSave();
     void QuerySaveBeforeClose();
     void FormCloseQuery(QObject *Sender, bool &CanClose);
+    // The close check as the window's close and the session's end ask it: true when the letter
+    // may go. An error is shown by the guard, as from any command.
+    bool mayClose();
 
     void FileNewClick(QObject *Sender);
     void FileOpenClick(QObject *Sender);
@@ -88,7 +91,8 @@ public:
     void AboutBtnClick(QObject *Sender);
 
     // Runs one handler; an error that leaves it is shown in the error box, a silent abort is
-    // swallowed. No exception ever reaches Qt's event loop.
+    // swallowed. Every way into the program's code runs under it: the commands and controls, the
+    // close check, a dropped or named file. No exception ever reaches Qt's event loop.
     void guard(const std::function<void()> &handler);
 
     // Controls, named as the rest of the program knows them.

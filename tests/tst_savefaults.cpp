@@ -143,7 +143,8 @@ private slots:
     void saveShowsFailedStep();
     void saveInFolderWithoutWrite();
     void outOfMemoryWhileOpening();
-    void outOfMemoryWhenClosing();
+    void errorFromEveryEntryIsShown_data();
+    void errorFromEveryEntryIsShown();
 
 private:
     // A folder only root may write, holding a letter anybody may write; in `under` when given.
@@ -473,23 +474,50 @@ void TestSaveFaults::outOfMemoryWhileOpening()
     QCOMPARE(readFileBytes(previous), OldLetter);
 }
 
-// Running out of memory while the close check saves is shown, and the window stays.
-void TestSaveFaults::outOfMemoryWhenClosing()
+void TestSaveFaults::errorFromEveryEntryIsShown_data()
 {
-    const QString path = m_dir.filePath(QStringLiteral("closing.txt"));
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("outOfMemory");
+    for (const char *entry : {"Exit", "close box", "session end"}) {
+        QTest::addRow("%s, cannot create", entry) << QString::fromLatin1(entry) << false;
+        QTest::addRow("%s, out of memory", entry) << QString::fromLatin1(entry) << true;
+    }
+}
+
+// A save that fails, or runs out of memory, is shown the same way whichever way into the program
+// asked for it, and the window stays with the letter still modified.
+void TestSaveFaults::errorFromEveryEntryIsShown()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, outOfMemory);
+    const QString path = m_dir.filePath(QStringLiteral("missing/closing.txt"));
     TForm1 form;
     form.show();
     QTextCursor(form.Memo->document()).insertText(QString(QString(99, QLatin1Char('a')) + u'\n').repeated(30000));
     ModalAnswerer answer;
-    // The letter is made ready for the disk before the save dialog: the error comes first.
-    answer.then(press(QMessageBox::Yes)).then(press(QMessageBox::Ok));
+    answer.then(press(QMessageBox::Yes));
+    // The letter is made ready for the disk before the save dialog: out of memory comes first.
+    if (!outOfMemory)
+        answer.then(chooseFile(path));
+    answer.then(press(QMessageBox::Ok));
     bool closed = true;
     {
-        const Failing failing("malloc", QStringLiteral("4194304"), ENOMEM);
-        closed = form.close();
+        std::optional<Failing> failing;
+        if (outOfMemory)
+            failing.emplace("malloc", QStringLiteral("4194304"), ENOMEM);
+        if (entry == QLatin1String("Exit")) {
+            run(form, "FileExit");
+            closed = !form.isVisible();
+        } else if (entry == QLatin1String("close box")) {
+            closed = form.close();
+        } else {
+            closed = form.mayClose();
+        }
     }
     QVERIFY(answer.allAnswered());
-    QCOMPARE(answer.seen().constLast().text, QStringLiteral("Out of memory."));
+    QCOMPARE(answer.seen().constLast().title, QStringLiteral("Corvana"));
+    QCOMPARE(answer.seen().constLast().text,
+             outOfMemory ? QStringLiteral("Out of memory.") : QStringLiteral("Cannot create file %1.").arg(path));
     QVERIFY(!closed);
     QVERIFY(form.isVisible());
     QVERIFY(form.isLetterModified());
