@@ -197,9 +197,9 @@ void TForm1::createControls(QWidget *content)
     Memo = makePane(new LetterEdit(content), QRect(0, 32, 457, 313), uiGothicFont(16));
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setTabChangesFocus(false);
+    // Setting the text leaves the modified flag clear: the line break is no change.
     Memo->setPlainText(QStringLiteral("\n"));
     Memo->moveCursor(QTextCursor::Start);
-    Memo->document()->setModified(false);
 
     ListBoxEng = new QListWidget(content);
     ListBoxEng->setObjectName(QStringLiteral("ListBoxEng"));

@@ -51,6 +51,18 @@ public:
     // The file the letter was last opened from or saved to; empty for a letter never saved.
     const QString &documentName() const { return DocumentName; }
 
+    // What a command has just made of the letter, for setCurrentDocument().
+    enum class LetterIs {
+        Saved,           // written under the name: not modified
+        Named,           // named by Save As and written next; a failed write keeps the name
+        Replaced,        // another letter, or none, in the editor (New, Open, clear the document),
+                         // whose clear or load has settled the modified flag
+        ReplacedUnsaved, // another letter that no file holds: a template's, what a failed load left
+    };
+    // The one place that sets the current document: the file the letter stands for (`name`,
+    // empty for a letter never saved) and the modified flag with it.
+    void setCurrentDocument(const QString &name, LetterIs state);
+
     // Letter file: Save, Save As, the save question and the close check.
     void FileSaveClick(QObject *Sender);
     void FileSaveAsClick(QObject *Sender);
@@ -150,7 +162,7 @@ private:
 
     bool saveLetter();
     bool saveLetterAs();
-    void writeLetter(const QString &path);
+    void writeLetter(const QString &path, const QByteArray &bytes);
     QByteArray letterBytes();
     void replaceUnsavable(const QString &text);
     void clearLetter();

@@ -120,7 +120,7 @@ bool TForm1::saveLetter()
 {
     if (DocumentName.isEmpty())
         return saveLetterAs();
-    writeLetter(DocumentName);
+    writeLetter(DocumentName, letterBytes());
     return true;
 }
 
@@ -134,16 +134,32 @@ bool TForm1::saveLetterAs()
     QString path;
     if (!SaveDialog.choose(DocumentName, path))
         return false;
-    DocumentName = path;
-    LetterFile::write(DocumentName, bytes);
-    Memo->document()->setModified(false);
+    setCurrentDocument(path, LetterIs::Named);
+    writeLetter(path, bytes);
     return true;
 }
 
-void TForm1::writeLetter(const QString &path)
+void TForm1::writeLetter(const QString &path, const QByteArray &bytes)
 {
-    LetterFile::write(path, letterBytes());
-    Memo->document()->setModified(false);
+    LetterFile::write(path, bytes);
+    setCurrentDocument(path, LetterIs::Saved);
+}
+
+// The window shows neither the name nor the flag: its caption never changes.
+void TForm1::setCurrentDocument(const QString &name, LetterIs state)
+{
+    DocumentName = name;
+    switch (state) {
+    case LetterIs::Saved:
+        Memo->document()->setModified(false);
+        break;
+    case LetterIs::Named:
+    case LetterIs::Replaced:
+        break;
+    case LetterIs::ReplacedUnsaved:
+        Memo->document()->setModified(true);
+        break;
+    }
 }
 
 // A Yes whose save dialog is then cancelled counts as Cancel: nothing the user asked to keep
@@ -184,11 +200,11 @@ void TForm1::FormCloseQuery(QObject *, bool &CanClose)
     });
 }
 
+// Clearing leaves the editor's modified flag clear and nothing to undo.
 void TForm1::clearLetter()
 {
     Memo->clear();
     Memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    Memo->document()->setModified(false);
 }
 
 void TForm1::FileNewClick(QObject *)
@@ -200,7 +216,7 @@ void TForm1::FileNewClick(QObject *)
         MemoJap->clear();
     if (holdsText(Memo))
         clearLetter();
-    DocumentName.clear();
+    setCurrentDocument(QString(), LetterIs::Replaced);
 }
 
 void TForm1::FileOpenClick(QObject *)
@@ -227,7 +243,7 @@ void TForm1::loadOpenedLetter(const QString &path)
 {
     loadLetterFile(path);
     Pairing->end();
-    DocumentName = path;
+    setCurrentDocument(path, LetterIs::Replaced);
 }
 
 // The file is read in full, and checked against the capacity, before anything on screen
@@ -250,8 +266,7 @@ void TForm1::abandonLetter()
 {
     Memo->viewport()->setUpdatesEnabled(true);
     clearLetter();
-    Memo->document()->setModified(true);
-    DocumentName.clear();
+    setCurrentDocument(QString(), LetterIs::ReplacedUnsaved);
     Pairing->end();
 }
 
