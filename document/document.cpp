@@ -145,7 +145,9 @@ void TForm1::writeLetter(const QString &path, const QByteArray &bytes)
     setCurrentDocument(path, LetterIs::Saved);
 }
 
-// The window shows neither the name nor the flag: its caption never changes.
+// The window shows neither the name nor the flag: its caption never changes. A letter that
+// takes the place of another no longer holds the lines of a template, so the translation pane
+// no longer pairs with it.
 void TForm1::setCurrentDocument(const QString &name, LetterIs state)
 {
     DocumentName = name;
@@ -154,10 +156,12 @@ void TForm1::setCurrentDocument(const QString &name, LetterIs state)
         Memo->document()->setModified(false);
         break;
     case LetterIs::Named:
-    case LetterIs::Replaced:
         break;
     case LetterIs::ReplacedUnsaved:
         Memo->document()->setModified(true);
+        [[fallthrough]];
+    case LetterIs::Replaced:
+        Pairing->end();
         break;
     }
 }
@@ -211,7 +215,6 @@ void TForm1::FileNewClick(QObject *)
 {
     if (AskToSave() == SaveAnswer::Stop)
         return;
-    Pairing->end();
     if (holdsText(MemoJap))
         MemoJap->clear();
     if (holdsText(Memo))
@@ -242,7 +245,6 @@ void TForm1::openLetter(const QString &path)
 void TForm1::loadOpenedLetter(const QString &path)
 {
     loadLetterFile(path);
-    Pairing->end();
     setCurrentDocument(path, LetterIs::Replaced);
 }
 
@@ -267,7 +269,6 @@ void TForm1::abandonLetter()
     Memo->viewport()->setUpdatesEnabled(true);
     clearLetter();
     setCurrentDocument(QString(), LetterIs::ReplacedUnsaved);
-    Pairing->end();
 }
 
 namespace {
