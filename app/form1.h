@@ -171,9 +171,7 @@ private:
     void showLetter(LetterFile::EditorTextReader &letter);
     void showLetterFrom(QString &piece, LetterFile::EditorTextReader &letter);
     void abandonLetter();
-    void wrapFor(QPlainTextEdit *pane, QStringView text);
     void watchWrapNeeds(QPlainTextEdit *pane);
-    void showFromTop(QPlainTextEdit *pane, const QString &text);
 
     // A pipe's writer may be slow: the window's events run while a file is read, and, as while a
     // long letter comes in, the window neither closes nor takes a dropped file meanwhile.

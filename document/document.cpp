@@ -3,6 +3,7 @@
 #include "datafiles/translationpairing.h"
 #include "document/letterfile.h"
 #include "document/nearestforms.h"
+#include "document/wordwrap.h"
 #include "platform/errorbox.h"
 #include "platform/errors.h"
 
@@ -359,8 +360,7 @@ void layOutInSlices(QPlainTextEdit *pane, QTextBlock block)
 
 }
 
-// Switches the pane to wrapping anywhere when this text would make word wrap crawl.
-void TForm1::wrapFor(QPlainTextEdit *pane, QStringView text)
+void wrapFor(QPlainTextEdit *pane, QStringView text)
 {
     if (needsWrapAnywhere(text))
         pane->setWordWrapMode(QTextOption::WrapAnywhere);
