@@ -188,10 +188,7 @@ void write(const QString &path, const QByteArray &bytes)
     QString onDisk;
     switch (FileAccess::replaceFile(path, bytes, &leftBehind)) {
     case FileAccess::WriteResult::Written:
-        if (leftBehind.isEmpty())
-            return;
-        onDisk = QStringLiteral("新しい内容で保存しました");
-        break;
+        return;
     case FileAccess::WriteResult::CannotCreate:
         throw UserError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path)));
     case FileAccess::WriteResult::WriteFailed:
@@ -205,7 +202,7 @@ void write(const QString &path, const QByteArray &bytes)
         break;
     }
     if (!leftBehind.isEmpty())
-        onDisk += QStringLiteral("。隠しファイル %1 を消せませんでした").arg(QDir::toNativeSeparators(leftBehind));
+        onDisk += QStringLiteral("。一時ファイル %1 を消せませんでした").arg(QDir::toNativeSeparators(leftBehind));
     throw UserError(QStringLiteral("Stream write error (%1)").arg(onDisk));
 }
 

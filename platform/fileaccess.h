@@ -39,7 +39,7 @@ enum class WriteResult {
 // old file is replaced only once every byte is written and on disk, so a failure leaves it as it
 // was. Where no new file can be made beside it (a folder the user may not write), an existing
 // file the user may write is written in place instead, its old bytes written back on failure.
-// A hidden file of its own that it could not remove is named in `leftBehind`.
+// After a failed write, the temporary file that could not be removed is named in `leftBehind`.
 WriteResult replaceFile(const QString &path, QByteArrayView bytes, QString *leftBehind = nullptr);
 
 }
