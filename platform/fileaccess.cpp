@@ -6,10 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <atomic>
 #include <cerrno>
-#include <optional>
-#include <thread>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -22,23 +19,6 @@
 
 namespace {
 
-constexpr qsizetype CountBuffer = qsizetype(1) << 20;
-
-qint64 countAlone(QFile &file, qint64 limit)
-{
-    std::vector<char> buffer(CountBuffer);
-    qint64 counted = 0;
-    while (counted <= limit) {
-        const qint64 got = file.read(buffer.data(), CountBuffer);
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        counted += got;
-    }
-    return counted;
-}
-
 #ifdef Q_OS_UNIX
 
 // Lets the window answer while a pipe or device has nothing to give.
@@ -47,47 +27,6 @@ void waitForData(int fd)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     pollfd ready{fd, POLLIN, 0};
     ::poll(&ready, 1, 20);
-}
-
-// Both readers share the open file, switched to reads that do not wait, so that neither is left
-// waiting on a device or pipe that the other found at its end. Nothing, where the switch fails.
-std::optional<qint64> countWithTwoReaders(int fd, qint64 limit)
-{
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
-        return std::nullopt;
-    std::atomic<qint64> counted{0};
-    std::atomic<bool> finished{false};
-    std::atomic<int> failure{0};
-    const auto count = [&](bool windowThread) {
-        std::vector<char> buffer(CountBuffer);
-        while (!finished) {
-            const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-            if (got > 0) {
-                if (counted.fetch_add(got) + got > limit)
-                    finished = true;
-            } else if (got == 0) {
-                finished = true;
-            } else if ((errno == EAGAIN || errno == EWOULDBLOCK) && windowThread) {
-                waitForData(fd);
-            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                pollfd ready{fd, POLLIN, 0};
-                ::poll(&ready, 1, 100);
-            } else if (errno != EINTR) {
-                failure = errno;
-                finished = true;
-            }
-        }
-    };
-    std::thread other(count, false);
-    count(true);
-    other.join();
-    ::fcntl(fd, F_SETFL, flags);
-    if (failure != 0) {
-        errno = failure;
-        return qint64(-1);
-    }
-    return counted.load();
 }
 
 bool syncData(int fd)
@@ -250,17 +189,6 @@ QString resolveLinks(const QString &path)
 
 namespace FileAccess {
 
-qint64 countRest(QFile &file, qint64 limit)
-{
-#ifdef Q_OS_UNIX
-    if (file.isSequential() && file.handle() >= 0) {
-        if (const std::optional<qint64> counted = countWithTwoReaders(file.handle(), limit))
-            return *counted;
-    }
-#endif
-    return countAlone(file, limit);
-}
-
 #ifdef Q_OS_UNIX
 
 int openForReading(QFile &file)
@@ -317,6 +245,19 @@ int openForReading(QFile &file)
 }
 
 #endif
+
+qint64 countRest(QFile &file, qint64 limit)
+{
+    std::vector<char> buffer(qsizetype(1) << 20);
+    qint64 counted = 0;
+    while (counted <= limit) {
+        const qint64 got = readSome(file, buffer.data(), qint64(buffer.size()));
+        if (got <= 0)
+            return got < 0 ? -1 : counted;
+        counted += got;
+    }
+    return counted;
+}
 
 // QSaveFile::commit() reports success after a failed data sync (Qt 6.4), which is how network
 // and removable disks report a delayed write error: the sync is made and checked before it.

@@ -21,10 +21,8 @@ int openForReading(QFile &file);
 // or -1 with errno set.
 qint64 readSome(QFile &file, char *to, qint64 size);
 
-// Counts the bytes left in `file` from where it stands, stopping once more than `limit` are
-// counted. Returns the count, or -1 with errno set when a read fails. On a device or pipe, two
-// readers count at once: a device such as /dev/urandom makes its bytes as they are read, at one
-// processor's speed each.
+// Counts the bytes left in `file` from where it stands, reading as readSome() does and stopping
+// once more than `limit` are counted. Returns the count, or -1 with errno set when a read fails.
 qint64 countRest(QFile &file, qint64 limit);
 
 enum class WriteResult {

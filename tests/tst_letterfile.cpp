@@ -172,7 +172,7 @@ void TestLetterFile::readTextKeepsWhatTheEditorTakes()
     writeFileBytes(path, tooLong);
     QCOMPARE(errorOf([&] { LetterFile::readText(path, &empty, 1000); }), QStringLiteral("Text exceeds memo capacity"));
 
-    // A pipe gives what the file gives, what follows the NUL counted by two readers at once.
+    // A pipe gives what the file gives, what follows the NUL counted as it comes.
     const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
     for (const QByteArray &bytes : {file, file + QByteArray(1000 - file.size(), 'y')}) {
         writeFileBytes(path, bytes);
