@@ -137,6 +137,19 @@ def text_of(node):
         return None
 
 
+def pump(seconds):
+    """Takes in the accessibility bridge's events for `seconds`."""
+    from gi.repository import GLib
+    deadline = time.monotonic() + seconds
+    context = GLib.MainContext.default()
+    while True:
+        while context.iteration(False):
+            pass
+        if time.monotonic() >= deadline:
+            return
+        time.sleep(0.05)
+
+
 class Dialog:
     """A dialog of the program as the accessibility bridge shows it."""
 
@@ -174,21 +187,23 @@ class Program:
         """Mapped windows of the program besides the main window: dialogs, popups, tool tips."""
         return [w for w in visible_windows(self.process.pid) if w != self.main]
 
-    def wait_for_dialog(self, title=None):
-        def find():
-            app = accessible_app(self.process.pid)
-            if app is None:
-                return None
-            for node in descendants(app):
-                if role(node) in ('dialog', 'alert') and (title is None or node.name == title):
-                    try:
-                        if not node.getState().contains(__import__('pyatspi').STATE_SHOWING):
-                            continue
-                    except Exception:
-                        continue
-                    return Dialog(node)
+    def dialog(self, title=None):
+        """The dialog showing now, if any."""
+        app = accessible_app(self.process.pid)
+        if app is None:
             return None
-        return wait_for('a dialog' if title is None else 'the dialog ' + title, find)
+        for node in descendants(app):
+            if role(node) in ('dialog', 'alert') and (title is None or node.name == title):
+                try:
+                    if not node.getState().contains(__import__('pyatspi').STATE_SHOWING):
+                        continue
+                except Exception:
+                    continue
+                return Dialog(node)
+        return None
+
+    def wait_for_dialog(self, title=None):
+        return wait_for('a dialog' if title is None else 'the dialog ' + title, lambda: self.dialog(title))
 
     def wait_for_no_dialog(self):
         try:
@@ -239,6 +254,27 @@ class SessionTest(unittest.TestCase):
         key('ctrl+s')
         wait_for('the letter saved', lambda: self.read(name) != b'Dear Tom,\r\n', timeout=5)
         self.assertEqual(self.read(name), b'ZDear Tom,\r\n')
+
+    def without_printers(self):
+        """The environment of a machine with no print scheduler at all: CUPS_SERVER names a socket
+        nobody serves, so the print dialog offers the PDF printer."""
+        return {'CUPS_SERVER': self.path('no-cups.sock')}
+
+    def print_to_pdf(self, program):
+        """File > Print, OK to the question, Print in the print dialog, which must be on the PDF
+        printer; returns the PDF file's save dialog."""
+        self.menu('f', 'p')
+        question = program.wait_for_dialog('ファイルの印刷')
+        self.assertIn('印刷を開始します。よろしいですか？', question.labels)
+        key('Return')
+        dialog = wait_for('the print dialog', lambda: self._print_dialog(program))
+        self.assertEqual([c for c in dialog.combo_boxes if 'PDF' in (c or '')], ['PDF ファイル'])
+        key('Return')
+        return program.wait_for_dialog('PDF ファイルに印刷')
+
+    def _print_dialog(self, program):
+        dialog = program.wait_for_dialog()
+        return dialog if any('PDF' in (c or '') for c in dialog.combo_boxes) else None
 
     def open_with_enter(self, path):
         """File > Open, the path typed as a user types it (with a pause that lets the name box's
@@ -379,19 +415,10 @@ class LookupMenus(SessionTest):
         pyatspi.Registry.deregisterEventListener(self.listener, 'object:state-changed:focused')
         super().tearDown()
 
-    def pump(self, seconds):
-        from gi.repository import GLib
-        deadline = time.monotonic() + seconds
-        context = GLib.MainContext.default()
-        while time.monotonic() < deadline:
-            while context.iteration(False):
-                pass
-            time.sleep(0.05)
-
     def focused_item(self):
         """The menu item that has the focus now, once one has it."""
         def item():
-            self.pump(0.2)
+            pump(0.2)
             for node in reversed(self.focused):
                 if role(node) in ('menu item', 'menu'):
                     try:
@@ -520,26 +547,10 @@ class Help(SessionTest):
 
 
 class Printing(SessionTest):
-    """A machine with no print scheduler at all: CUPS_SERVER names a socket nobody serves."""
+    """A machine with no print scheduler at all."""
 
     def start_without_printers(self, letter):
-        return self.start(letter, environment={'CUPS_SERVER': self.path('no-cups.sock')})
-
-    def print_to_pdf(self, program):
-        """File > Print, OK to the question, Print in the print dialog, which must be on the PDF
-        printer; returns the PDF file's save dialog."""
-        self.menu('f', 'p')
-        question = program.wait_for_dialog('ファイルの印刷')
-        self.assertIn('印刷を開始します。よろしいですか？', question.labels)
-        key('Return')
-        dialog = wait_for('the print dialog', lambda: self._print_dialog(program))
-        self.assertEqual([c for c in dialog.combo_boxes if 'PDF' in (c or '')], ['PDF ファイル'])
-        key('Return')
-        return program.wait_for_dialog('PDF ファイルに印刷')
-
-    def _print_dialog(self, program):
-        dialog = program.wait_for_dialog()
-        return dialog if any('PDF' in (c or '') for c in dialog.combo_boxes) else None
+        return self.start(letter, environment=self.without_printers())
 
     def test_pdf_printer_writes_the_letter(self):
         letter = self.write('thanks.txt', b''.join(b'Line %02d\r\n' % n for n in range(1, 51)))
