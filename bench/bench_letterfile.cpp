@@ -12,9 +12,10 @@
 // them: Qt looks for the widest line again when the widest one narrows.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_letterfile [rounds] [letter ...]
 #include "app/form1.h"
-#include "document/spelling.h"
 #include "document/letterfile.h"
+#include "document/spelling.h"
 #include "platform/cp932.h"
+#include "lettertext.h"
 #include "testutil.h"
 
 #include <QAction>
@@ -191,7 +192,7 @@ OpenRun openThroughWindow(const QString &path, bool check)
     run.afterBytes = double(statusKiB("VmRSS:") - baseKiB) * 1024;
     if (check) {
         const QByteArray file = readFileBytes(path);
-        run.sameLetter = LetterFile::fromEditorText(form.letterText()) == LetterFile::normalizeLineBreaks(file);
+        run.sameLetter = LetterFile::fromEditorText(form.letterText()) == normalizeLineBreaks(file);
     }
     std::vector<double> keys = secondsPerKey(form);
     std::sort(keys.begin(), keys.end());

@@ -42,6 +42,6 @@ void TForm1::ButtonTempLoadClick(QObject *)
     showFromTop(MemoJap, paneText(&jetemplate::JapLine));
     showFromTop(Memo, paneText(&jetemplate::EngLine));
     // The letter now differs from any file: New, Open, Exit and the next load ask first.
-    Memo->document()->setModified(true);
+    setCurrentDocument(documentName(), LetterIs::ReplacedUnsaved);
     Pairing->begin();
 }

@@ -109,7 +109,7 @@ bool TForm1::saveLetter()
 {
     if (DocumentName.isEmpty())
         return saveLetterAs();
-    writeLetter(DocumentName);
+    writeLetter(DocumentName, letterBytes());
     return true;
 }
 
@@ -123,16 +123,36 @@ bool TForm1::saveLetterAs()
     QString path;
     if (!SaveDialog.choose(DocumentName, path))
         return false;
-    DocumentName = path;
-    LetterFile::write(DocumentName, bytes);
-    Memo->document()->setModified(false);
+    setCurrentDocument(path, LetterIs::Named);
+    writeLetter(path, bytes);
     return true;
 }
 
-void TForm1::writeLetter(const QString &path)
+void TForm1::writeLetter(const QString &path, const QByteArray &bytes)
 {
-    LetterFile::write(path, letterBytes());
-    Memo->document()->setModified(false);
+    LetterFile::write(path, bytes);
+    setCurrentDocument(path, LetterIs::Saved);
+}
+
+// The window shows neither the name nor the flag: its caption never changes. A letter that
+// takes the place of another no longer holds the lines of a template, so the translation pane
+// no longer pairs with it.
+void TForm1::setCurrentDocument(const QString &name, LetterIs state)
+{
+    DocumentName = name;
+    switch (state) {
+    case LetterIs::Saved:
+        Memo->document()->setModified(false);
+        break;
+    case LetterIs::Named:
+        break;
+    case LetterIs::ReplacedUnsaved:
+        Memo->document()->setModified(true);
+        [[fallthrough]];
+    case LetterIs::Replaced:
+        Pairing->end();
+        break;
+    }
 }
 
 // A Yes whose save dialog is then cancelled counts as Cancel: nothing the user asked to keep
@@ -173,22 +193,21 @@ void TForm1::FormCloseQuery(QObject *, bool &CanClose)
     });
 }
 
+// Clearing leaves the editor's modified flag clear and nothing to undo.
 void TForm1::clearLetter()
 {
     Memo->clear();
-    Memo->document()->setModified(false);
 }
 
 void TForm1::FileNewClick(QObject *)
 {
     if (AskToSave() == SaveAnswer::Stop)
         return;
-    Pairing->end();
     if (holdsText(MemoJap))
         MemoJap->clear();
     if (holdsText(Memo))
         clearLetter();
-    DocumentName.clear();
+    setCurrentDocument(QString(), LetterIs::Replaced);
 }
 
 void TForm1::FileOpenClick(QObject *)
@@ -214,19 +233,18 @@ void TForm1::openLetter(const QString &path)
 void TForm1::loadOpenedLetter(const QString &path)
 {
     Loader->load(path);
-    DocumentName = path;
+    setCurrentDocument(path, LetterIs::Replaced);
 }
 
 // The file is read and the open goes ahead: the translation goes with the old letter, and the
 // letter is no file's until the new one is in. A load that fails on the way (out of memory) leaves
-// an empty letter without a name, counted as changed: Save would otherwise write a part of the new
+// an empty letter, counted as changed, without a name: Save would otherwise write a part of the new
 // letter under the previous file's name.
 void TForm1::replacingLetter()
 {
     if (holdsText(MemoJap))
         MemoJap->clear();
-    Pairing->end();
-    DocumentName.clear();
+    setCurrentDocument(QString(), LetterIs::Replaced);
 }
 
 void TForm1::FileExitClick(QObject *)
