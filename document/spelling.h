@@ -8,6 +8,7 @@
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
+#include <chrono>
 #include <functional>
 
 class QAction;
@@ -45,6 +46,8 @@ class LetterSpelling : public QSyntaxHighlighter
 public:
     static constexpr int MostSuggestions = 5;
     static constexpr int LongestCheckedLine = 10000;
+    // How long after the window is first drawn data that nothing needs yet waits to be read.
+    static constexpr std::chrono::milliseconds StartUpSettles{250};
 
     explicit LetterSpelling(QPlainTextEdit *letter);
 

@@ -317,11 +317,11 @@ WordLookup::WordLookup(QPlainTextEdit *letter, QPlainTextEdit *translation, Lett
     connect(spelling, &LetterSpelling::contextMenuOpening, this, &WordLookup::addLetterEntries);
     translation->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(translation, &QWidget::customContextMenuRequested, this, &WordLookup::showTranslationMenu);
-    // The dictionaries are read once the spelling dictionaries are in and the marks they bring
-    // have been drawn, so that they take nothing from the start-up or the first spelling marks.
+    // The dictionaries are read a while after the spelling dictionaries are in, so that they take
+    // nothing from the start-up or the first spelling marks.
     if (m_available) {
         connect(spelling, &LetterSpelling::loaded, this,
-                [this] { QTimer::singleShot(0, this, &WordLookup::startLoading); });
+                [this] { QTimer::singleShot(LetterSpelling::StartUpSettles, this, &WordLookup::startLoading); });
     }
 }
 
