@@ -188,12 +188,15 @@ std::string besideThisProgram(const char *self, const char *name)
 void report(const char *what, int rounds, const std::vector<std::string> &names,
             const std::vector<std::vector<double>> &times)
 {
+    int width = 0;
+    for (const std::string &name : names)
+        width = std::max(width, int(name.size()));
     std::printf("start-up to %s, %d interleaved rounds (ms)\n", what, rounds);
-    std::printf("%-24s %9s %9s %9s\n", "", "median", "min", "max");
+    std::printf("%-*s %9s %9s %9s\n", width, "", "median", "min", "max");
     std::vector<Summary> summaries;
     for (size_t k = 0; k < times.size(); ++k) {
         summaries.push_back(summarise(times[k]));
-        std::printf("%-24s %9.1f %9.1f %9.1f\n", names[k].c_str(), summaries[k].median, summaries[k].min,
+        std::printf("%-*s %9.1f %9.1f %9.1f\n", width, names[k].c_str(), summaries[k].median, summaries[k].min,
                     summaries[k].max);
     }
     for (size_t k = 1; k < times.size(); ++k) {
