@@ -197,9 +197,9 @@ void TForm1::createControls(QWidget *content)
     Memo = makePane(new LetterEdit(content), QRect(0, 32, 457, 313), uiGothicFont(16));
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setTabChangesFocus(false);
+    // Setting the text leaves the modified flag clear: the line break is no change.
     Memo->setPlainText(QStringLiteral("\n"));
     Memo->moveCursor(QTextCursor::Start);
-    Memo->document()->setModified(false);
 
     ListBoxEng = new QListWidget(content);
     ListBoxEng->setObjectName(QStringLiteral("ListBoxEng"));
@@ -312,11 +312,16 @@ void TForm1::guard(const std::function<void()> &handler)
     }
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
+bool TForm1::mayClose()
 {
     bool canClose = true;
     FormCloseQuery(this, canClose);
-    event->setAccepted(canClose);
+    return canClose;
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    event->setAccepted(mayClose());
 }
 
 // Files dropped anywhere open as letters (takeFileDrop). The menu's shortcuts win over the

@@ -51,12 +51,27 @@ public:
     // The file the letter was last opened from or saved to; empty for a letter never saved.
     const QString &documentName() const { return DocumentName; }
 
+    // What a command has just made of the letter, for setCurrentDocument().
+    enum class LetterIs {
+        Saved,           // written under the name: not modified
+        Named,           // named by Save As and written next; a failed write keeps the name
+        Replaced,        // another letter, or none, in the editor (New, Open, clear the document),
+                         // whose clear or load has settled the modified flag
+        ReplacedUnsaved, // another letter that no file holds: a template's, what a failed load left
+    };
+    // The one place that sets the current document: the file the letter stands for (`name`,
+    // empty for a letter never saved) and the modified flag with it.
+    void setCurrentDocument(const QString &name, LetterIs state);
+
     // Letter file: Save, Save As, the save question and the close check.
     void FileSaveClick(QObject *Sender);
     void FileSaveAsClick(QObject *Sender);
     SaveAnswer AskToSave();
     void QuerySaveBeforeClose();
     void FormCloseQuery(QObject *Sender, bool &CanClose);
+    // The close check as the window's close and the session's end ask it: true when the letter
+    // may go. An error is shown by the guard, as from any command.
+    bool mayClose();
 
     void FileNewClick(QObject *Sender);
     void FileOpenClick(QObject *Sender);
@@ -88,7 +103,8 @@ public:
     void AboutBtnClick(QObject *Sender);
 
     // Runs one handler; an error that leaves it is shown in the error box, a silent abort is
-    // swallowed. No exception ever reaches Qt's event loop.
+    // swallowed. Every way into the program's code runs under it: the commands and controls, the
+    // close check, a dropped or named file. No exception ever reaches Qt's event loop.
     void guard(const std::function<void()> &handler);
 
     // Controls, named as the rest of the program knows them.
@@ -146,7 +162,7 @@ private:
 
     bool saveLetter();
     bool saveLetterAs();
-    void writeLetter(const QString &path);
+    void writeLetter(const QString &path, const QByteArray &bytes);
     QByteArray letterBytes();
     void replaceUnsavable(const QString &text);
     void clearLetter();
@@ -155,9 +171,7 @@ private:
     void showLetter(LetterFile::EditorTextReader &letter);
     void showLetterFrom(QString &piece, LetterFile::EditorTextReader &letter);
     void abandonLetter();
-    void wrapFor(QPlainTextEdit *pane, QStringView text);
     void watchWrapNeeds(QPlainTextEdit *pane);
-    void showFromTop(QPlainTextEdit *pane, const QString &text);
 
     // A pipe's writer may be slow: the window's events run while a file is read, and, as while a
     // long letter comes in, the window neither closes nor takes a dropped file meanwhile.

@@ -30,9 +30,7 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, [&Form1](QSessionManager &manager) {
         if (!manager.allowsInteraction())
             return;
-        bool canClose = true;
-        Form1.FormCloseQuery(&Form1, canClose);
-        if (!canClose)
+        if (!Form1.mayClose())
             manager.cancel();
         manager.release();
     });

@@ -9,6 +9,7 @@
 #include "app/form1.h"
 #include "document/letterfile.h"
 #include "platform/cp932.h"
+#include "lettertext.h"
 #include "testutil.h"
 
 #include <QAction>
@@ -145,7 +146,7 @@ OpenRun openThroughWindow(const QString &path, bool check)
     tick.stop();
     if (check) {
         const QByteArray file = readFileBytes(path);
-        run.sameLetter = LetterFile::fromEditorText(form.letterText()) == LetterFile::normalizeLineBreaks(file);
+        run.sameLetter = LetterFile::fromEditorText(form.letterText()) == normalizeLineBreaks(file);
     }
     return run;
 }

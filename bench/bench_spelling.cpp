@@ -106,13 +106,21 @@ void openLetter(TForm1 &form, const QString &path, Clock *clock)
     QObject::disconnect(started);
 }
 
+// What a key or a letter leaves for the window's next turn is part of the wait: that turn, then
+// the letter painted.
+void settleAndPaint(QPlainTextEdit *memo)
+{
+    QCoreApplication::processEvents();
+    memo->viewport()->repaint();
+}
+
 // From the answered dialog until the letter is in and its first screen painted, in seconds.
 void timeOpen(bool checking, const QString &path, Times &times)
 {
     auto form = makeForm(checking);
     Clock clock;
     openLetter(*form, path, &clock);
-    form->Memo->viewport()->repaint();
+    settleAndPaint(form->Memo);
     times.wall << clock.wallMs() / 1e3;
     times.thread << clock.threadMs() / 1e3;
     form->Memo->document()->setModified(false);
@@ -138,7 +146,7 @@ void timeTyping(bool checking, const QString &path, const QString &typed, Times 
         Clock clock;
         clock.start();
         key();
-        memo->viewport()->repaint();
+        settleAndPaint(memo);
         waits.wall << clock.wallMs();
         waits.thread << clock.threadMs();
     };

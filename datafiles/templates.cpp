@@ -4,6 +4,7 @@
 #include "datafiles/choosefile.h"
 #include "datafiles/linepairs.h"
 #include "datafiles/translationpairing.h"
+#include "document/wordwrap.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -20,17 +21,17 @@ QString paneText(QByteArray jetemplate::*line)
     return text;
 }
 
-}
-
 // Setting the whole text leaves nothing to undo: a template load cannot be taken back. A
 // template may hold a line no word wrap can break in reasonable time, as a letter may.
-void TForm1::showFromTop(QPlainTextEdit *pane, const QString &text)
+void showFromTop(QPlainTextEdit *pane, const QString &text)
 {
     pane->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     wrapFor(pane, text);
     pane->setPlainText(text);
     pane->moveCursor(QTextCursor::Start);
     pane->ensureCursorVisible();
+}
+
 }
 
 void TForm1::ButtonTempLoadClick(QObject *)
@@ -44,6 +45,6 @@ void TForm1::ButtonTempLoadClick(QObject *)
     showFromTop(MemoJap, paneText(&jetemplate::JapLine));
     showFromTop(Memo, paneText(&jetemplate::EngLine));
     // The letter now differs from any file: New, Open, Exit and the next load ask first.
-    Memo->document()->setModified(true);
+    setCurrentDocument(documentName(), LetterIs::ReplacedUnsaved);
     Pairing->begin();
 }

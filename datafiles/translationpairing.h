@@ -20,7 +20,7 @@ public:
 
     // A template's lines are in both panes.
     void begin();
-    // The letter no longer holds them: New, Open, clear the document.
+    // The letter no longer holds them: another has taken its place.
     void end();
     bool isActive() const { return m_active; }
 

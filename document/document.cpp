@@ -3,6 +3,7 @@
 #include "datafiles/translationpairing.h"
 #include "document/letterfile.h"
 #include "document/nearestforms.h"
+#include "document/wordwrap.h"
 #include "platform/errorbox.h"
 #include "platform/errors.h"
 
@@ -120,7 +121,7 @@ bool TForm1::saveLetter()
 {
     if (DocumentName.isEmpty())
         return saveLetterAs();
-    writeLetter(DocumentName);
+    writeLetter(DocumentName, letterBytes());
     return true;
 }
 
@@ -134,16 +135,36 @@ bool TForm1::saveLetterAs()
     QString path;
     if (!SaveDialog.choose(DocumentName, path))
         return false;
-    DocumentName = path;
-    LetterFile::write(DocumentName, bytes);
-    Memo->document()->setModified(false);
+    setCurrentDocument(path, LetterIs::Named);
+    writeLetter(path, bytes);
     return true;
 }
 
-void TForm1::writeLetter(const QString &path)
+void TForm1::writeLetter(const QString &path, const QByteArray &bytes)
 {
-    LetterFile::write(path, letterBytes());
-    Memo->document()->setModified(false);
+    LetterFile::write(path, bytes);
+    setCurrentDocument(path, LetterIs::Saved);
+}
+
+// The window shows neither the name nor the flag: its caption never changes. A letter that
+// takes the place of another no longer holds the lines of a template, so the translation pane
+// no longer pairs with it.
+void TForm1::setCurrentDocument(const QString &name, LetterIs state)
+{
+    DocumentName = name;
+    switch (state) {
+    case LetterIs::Saved:
+        Memo->document()->setModified(false);
+        break;
+    case LetterIs::Named:
+        break;
+    case LetterIs::ReplacedUnsaved:
+        Memo->document()->setModified(true);
+        [[fallthrough]];
+    case LetterIs::Replaced:
+        Pairing->end();
+        break;
+    }
 }
 
 // A Yes whose save dialog is then cancelled counts as Cancel: nothing the user asked to keep
@@ -184,23 +205,22 @@ void TForm1::FormCloseQuery(QObject *, bool &CanClose)
     });
 }
 
+// Clearing leaves the editor's modified flag clear and nothing to undo.
 void TForm1::clearLetter()
 {
     Memo->clear();
     Memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    Memo->document()->setModified(false);
 }
 
 void TForm1::FileNewClick(QObject *)
 {
     if (AskToSave() == SaveAnswer::Stop)
         return;
-    Pairing->end();
     if (holdsText(MemoJap))
         MemoJap->clear();
     if (holdsText(Memo))
         clearLetter();
-    DocumentName.clear();
+    setCurrentDocument(QString(), LetterIs::Replaced);
 }
 
 void TForm1::FileOpenClick(QObject *)
@@ -226,8 +246,7 @@ void TForm1::openLetter(const QString &path)
 void TForm1::loadOpenedLetter(const QString &path)
 {
     loadLetterFile(path);
-    Pairing->end();
-    DocumentName = path;
+    setCurrentDocument(path, LetterIs::Replaced);
 }
 
 // The file is read in full, and checked against the capacity, before anything on screen
@@ -250,9 +269,7 @@ void TForm1::abandonLetter()
 {
     Memo->viewport()->setUpdatesEnabled(true);
     clearLetter();
-    Memo->document()->setModified(true);
-    DocumentName.clear();
-    Pairing->end();
+    setCurrentDocument(QString(), LetterIs::ReplacedUnsaved);
 }
 
 namespace {
@@ -343,8 +360,7 @@ void layOutInSlices(QPlainTextEdit *pane, QTextBlock block)
 
 }
 
-// Switches the pane to wrapping anywhere when this text would make word wrap crawl.
-void TForm1::wrapFor(QPlainTextEdit *pane, QStringView text)
+void wrapFor(QPlainTextEdit *pane, QStringView text)
 {
     if (needsWrapAnywhere(text))
         pane->setWordWrapMode(QTextOption::WrapAnywhere);

@@ -1,5 +1,4 @@
 #include "app/form1.h"
-#include "datafiles/translationpairing.h"
 
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -38,7 +37,7 @@ void TForm1::AllClearClick(QObject *)
                                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
     if (answer == QMessageBox::Ok) {
         clearLetter();
-        Pairing->end();
+        setCurrentDocument(documentName(), LetterIs::Replaced);
     }
 }
 

@@ -72,16 +72,14 @@ void refuseMisread(QStringView crlf)
     }
 }
 
-struct ReadFile {
-    QByteArray bytes;
-    qint64 size = 0;
-};
+}
 
-// Reads the whole file into memory. Devices and pipes report no size: the bytes grow as they
-// give, and reading stops as soon as the capacity is passed. Without `keepAfterNul`, what follows
-// the first NUL byte is only counted, in small buffers used over and over: /dev/zero costs no more
-// than the kernel's copying, and no memory.
-ReadFile readFile(const QString &path, qint64 capacity, bool keepAfterNul)
+namespace LetterFile {
+
+// Devices and pipes report no size: the bytes grow as they give, and reading stops as soon as the
+// capacity is passed. What follows the first NUL byte is only counted, in small buffers used over
+// and over: /dev/zero costs no more than the kernel's copying, and no memory.
+QByteArray readText(const QString &path, bool *fileEmpty, qint64 capacity)
 {
     QFile file(path);
     if (FileAccess::openForReading(file) != 0)
@@ -89,95 +87,34 @@ ReadFile readFile(const QString &path, qint64 capacity, bool keepAfterNul)
     if (file.size() > capacity)
         throw UserError(Memo::capacityError());
 
-    ReadFile result;
-    QByteArray &bytes = result.bytes;
+    QByteArray bytes;
+    qint64 size = 0;
     for (;;) {
-        if (result.size == bytes.size())
-            bytes.resize(qsizetype(std::min(capacity + 1, std::max({file.size() + 1, result.size * 2, qint64(1) << 16}))));
-        char *to = bytes.data() + result.size;
-        const qint64 got = FileAccess::readSome(file, to, bytes.size() - result.size);
+        if (size == bytes.size())
+            bytes.resize(qsizetype(std::min(capacity + 1, std::max({file.size() + 1, size * 2, qint64(1) << 16}))));
+        char *to = bytes.data() + size;
+        const qint64 got = FileAccess::readSome(file, to, bytes.size() - size);
         if (got < 0)
             throw UserError(openError(path));
         if (got == 0)
             break;
-        result.size += got;
-        if (result.size > capacity)
+        size += got;
+        if (size > capacity)
             throw UserError(Memo::capacityError());
-        const auto *nul = keepAfterNul ? nullptr : static_cast<const char *>(std::memchr(to, 0, size_t(got)));
-        if (nul) {
+        if (const auto *nul = static_cast<const char *>(std::memchr(to, 0, size_t(got)))) {
             bytes.truncate(nul - bytes.constData());
-            const qint64 rest = FileAccess::countRest(file, capacity - result.size);
+            const qint64 rest = FileAccess::countRest(file, capacity - size);
             if (rest < 0)
                 throw UserError(openError(path));
-            result.size += rest;
-            if (result.size > capacity)
+            if (size + rest > capacity)
                 throw UserError(Memo::capacityError());
-            return result;
+            *fileEmpty = false;
+            return bytes;
         }
     }
-    bytes.truncate(result.size);
-    return result;
-}
-
-}
-
-namespace LetterFile {
-
-QByteArray normalizeLineBreaks(const QByteArray &bytes)
-{
-    // First count the bytes a lone CR or LF needs added; a letter that already has CR LF
-    // everywhere, the usual case, is returned as it is.
-    const char *in = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype added = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const uchar c = uchar(in[i]);
-        if (Cp932::isLeadByte(c))
-            ++i;
-        else if (c == '\r' && (i + 1 == size || in[i + 1] != '\n'))
-            ++added;
-        else if (c == '\r')
-            ++i;
-        else if (c == '\n')
-            ++added;
-    }
-    if (added == 0)
-        return bytes;
-
-    QByteArray result(size + added, Qt::Uninitialized);
-    char *out = result.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const uchar c = uchar(in[i]);
-        if (Cp932::isLeadByte(c) && i + 1 < size) {
-            *out++ = in[i];
-            *out++ = in[++i];
-        } else if (c == '\r' || c == '\n') {
-            *out++ = '\r';
-            *out++ = '\n';
-            if (c == '\r' && i + 1 < size && in[i + 1] == '\n')
-                ++i;
-        } else {
-            *out++ = in[i];
-        }
-    }
-    return result;
-}
-
-QByteArray readBytes(const QString &path, qint64 capacity)
-{
-    return readFile(path, capacity, true).bytes;
-}
-
-QByteArray readText(const QString &path, bool *fileEmpty, qint64 capacity)
-{
-    ReadFile file = readFile(path, capacity, false);
-    *fileEmpty = file.size == 0;
-    return std::move(file.bytes);
-}
-
-QByteArray read(const QString &path, qint64 capacity)
-{
-    return normalizeLineBreaks(readBytes(path, capacity));
+    bytes.truncate(size);
+    *fileEmpty = size == 0;
+    return bytes;
 }
 
 void write(const QString &path, const QByteArray &bytes)
@@ -188,10 +125,7 @@ void write(const QString &path, const QByteArray &bytes)
     QString onDisk;
     switch (FileAccess::replaceFile(path, bytes, &leftBehind)) {
     case FileAccess::WriteResult::Written:
-        if (leftBehind.isEmpty())
-            return;
-        onDisk = QStringLiteral("新しい内容で保存しました");
-        break;
+        return;
     case FileAccess::WriteResult::CannotCreate:
         throw UserError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path)));
     case FileAccess::WriteResult::WriteFailed:
@@ -205,17 +139,8 @@ void write(const QString &path, const QByteArray &bytes)
         break;
     }
     if (!leftBehind.isEmpty())
-        onDisk += QStringLiteral("。隠しファイル %1 を消せませんでした").arg(QDir::toNativeSeparators(leftBehind));
+        onDisk += QStringLiteral("。一時ファイル %1 を消せませんでした").arg(QDir::toNativeSeparators(leftBehind));
     throw UserError(QStringLiteral("Stream write error (%1)").arg(onDisk));
-}
-
-QString toEditorText(const QByteArray &letter)
-{
-    EditorTextReader reader(letter);
-    QString text;
-    while (!reader.atEnd())
-        text += reader.nextPiece(letter.size() + 1);
-    return text;
 }
 
 EditorTextReader::EditorTextReader(QByteArray bytes) : m_bytes(std::move(bytes))

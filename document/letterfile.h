@@ -8,28 +8,15 @@
 // The letter file: code page 932 text with CR LF line breaks, exactly as the editor holds it.
 namespace LetterFile {
 
-// Every line break becomes CR LF. A lead byte is copied with the byte after it, whatever that
-// byte is, so a double-byte character never loses its second byte to a line break.
-QByteArray normalizeLineBreaks(const QByteArray &bytes);
-
-// All bytes of the file as they are. Raises the open error, or the capacity error when the file
-// holds more than the editor takes.
-QByteArray readBytes(const QString &path, qint64 capacity = Memo::Capacity);
-
 // The bytes of the file the editor takes: those before its first NUL byte. The rest is read only
 // to be counted against the capacity. `fileEmpty` tells whether the file held no byte at all.
+// Raises the open error, or the capacity error when the file holds more than the editor takes.
 QByteArray readText(const QString &path, bool *fileEmpty, qint64 capacity = Memo::Capacity);
-
-// All bytes of the file, line breaks made CR LF.
-QByteArray read(const QString &path, qint64 capacity = Memo::Capacity);
 
 // Replaces the file with these bytes only once all of them are written and on disk; on failure
 // the old file stays as it was. A letter in a folder where no new file can be made is written in
 // place. Raises the create error or the write error.
 void write(const QString &path, const QByteArray &bytes);
-
-// Letter bytes to the editor's text ("\n" line breaks), up to the first NUL byte.
-QString toEditorText(const QByteArray &letter);
 
 // The editor's text of a letter file's bytes, decoded a few lines at a time, so that a long letter
 // never exists whole beside the editor's own copy. Every line break, CR LF, lone CR or lone LF

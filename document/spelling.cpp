@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -101,26 +102,6 @@ void checkWord(const QString &line, int start, int end, const std::function<bool
     }
 }
 
-// A view of the letter must leave its modified flag as it found it, also while a long letter
-// comes in with undo switched off, when the editor counts any change as a modification.
-class ModifiedFlagKept
-{
-public:
-    explicit ModifiedFlagKept(QTextDocument *document)
-        : m_document(document), m_modified(document->isModified())
-    {
-    }
-    ~ModifiedFlagKept()
-    {
-        if (m_document->isModified() != m_modified)
-            m_document->setModified(m_modified);
-    }
-
-private:
-    QTextDocument *m_document;
-    bool m_modified;
-};
-
 QSet<QString> ownWords()
 {
     QSet<QString> words;
@@ -173,19 +154,22 @@ QList<WordRange> misspelledWords(const QString &line, const std::function<bool(c
 }
 
 LetterSpelling::LetterSpelling(QPlainTextEdit *letter)
-    : QSyntaxHighlighter(static_cast<QObject *>(letter)), m_letter(letter), m_ownWords(ownWords())
+    : QObject(letter), m_letter(letter), m_ownWords(ownWords())
 {
     m_mark.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
     m_mark.setUnderlineColor(Qt::red);
 
-    QTextDocument *document = letter->document();
-    setDocument(document);
-    // QSyntaxHighlighter would check every changed line at once, the whole letter when one is
-    // opened; the lines are checked here instead, when they are shown. Highlighting the document
-    // now, while it is one empty line, settles the full pass the highlighter has queued for itself.
-    disconnect(document, &QTextDocument::contentsChange, this, nullptr);
-    rehighlight();
-    connect(document, &QTextDocument::contentsChange, this, &LetterSpelling::textChanged);
+    // What is on screen changes with the text there or above it, with the view's size, and
+    // whenever the editor draws its whole view anew: it has scrolled (it moves its scroll bar with
+    // the bar's signals blocked), or laid the text out again for another wrap mode or font.
+    connect(letter->document(), &QTextDocument::contentsChange, this, [this](int from) {
+        if (from <= m_marked.end)
+            remarkSoon();
+    });
+    connect(letter, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
+        if (dy != 0 || rect.contains(m_letter->viewport()->rect()))
+            markShownLinesSoon();
+    });
     letter->viewport()->installEventFilter(this);
 
     letter->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -221,7 +205,7 @@ void LetterSpelling::loadDictionaries()
 void LetterSpelling::adopt(const SpellDictionaries::Shared &dictionaries)
 {
     m_dictionaries = dictionaries;
-    recheckAll();
+    remarkSoon();
     emit loaded();
 }
 
@@ -263,86 +247,84 @@ void LetterSpelling::ignore(const QString &word)
     QString plain = word;
     plain.replace(u'\u2019', u'\'').replace(u'\u2010', u'-');
     m_ignored.insert(plain);
-    recheckAll();
+    remarkSoon();
 }
 
-void LetterSpelling::recheckAll()
+void LetterSpelling::remarkSoon()
 {
-    ++m_generation;
-    m_letter->viewport()->update();
+    m_marked = {};
+    markShownLinesSoon();
 }
 
-void LetterSpelling::highlightBlock(const QString &text)
+// A keystroke, a scroll and the layout they bring make one check of the screen, made before the
+// letter is next painted.
+void LetterSpelling::markShownLinesSoon()
 {
-    if (!isChecking() || text.size() > LongestCheckedLine)
+    if (m_markingQueued)
         return;
+    m_markingQueued = true;
+    QMetaObject::invokeMethod(this, &LetterSpelling::markShownLines, Qt::QueuedConnection);
+}
+
+void LetterSpelling::markShownLines()
+{
+    m_markingQueued = false;
+    QWidget *viewport = m_letter->viewport();
+    // Finding the shown lines lays them out as a paint would. While the editor is not painted (it
+    // is hidden, or lays a long line out a slice at a time) that could lay a line out at the
+    // wrong width or all at once. While a long letter comes in, a piece at a time with undo off,
+    // the document would move every mark with every line that comes in. Either way the marks
+    // wait for the next paint.
+    const bool comingIn = !m_letter->document()->isUndoRedoEnabled();
+    if (comingIn || !viewport->isVisible() || !viewport->updatesEnabled()) {
+        if (comingIn && !m_letter->extraSelections().isEmpty()) {
+            m_letter->setExtraSelections({});
+            m_marked = {};
+        }
+        m_marksWaitForPaint = true;
+        return;
+    }
+    if (!isChecking())
+        return;
+    const QTextBlock first = m_letter->cursorForPosition(QPoint(0, 0)).block();
+    const QTextBlock last = m_letter->cursorForPosition(QPoint(0, viewport->height())).block();
+    if (first.blockNumber() == m_marked.first && last.blockNumber() == m_marked.last)
+        return;
+    m_marked = {first.blockNumber(), last.blockNumber(), last.position() + last.length()};
     const auto accept = [this](const QString &word) { return accepts(word); };
-    for (const WordRange &word : misspelledWords(text, accept))
-        setFormat(word.start, word.length, m_mark);
-}
-
-// The block state is set after the highlighter is done with the line: a state that changed while
-// highlighting would make it go on to the next line, and so through the whole letter.
-void LetterSpelling::check(QTextBlock block)
-{
-    // Qt lays a line out in one go to check it, and again for any change of its marks: most of a
-    // second for a line of a megabyte. A line that long is no letter's text, and is left alone
-    // once the marks it had are gone.
-    if (block.length() > LongestCheckedLine && block.layout()->formats().isEmpty()) {
-        block.setUserState(m_generation);
-        return;
+    QList<QTextEdit::ExtraSelection> marks;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (block.length() - 1 <= LongestCheckedLine) {
+            for (const WordRange &word : misspelledWords(block.text(), accept)) {
+                QTextEdit::ExtraSelection mark{QTextCursor(block), m_mark};
+                mark.cursor.setPosition(block.position() + word.start);
+                mark.cursor.setPosition(block.position() + word.start + word.length, QTextCursor::KeepAnchor);
+                marks.append(mark);
+            }
+        }
+        if (block == last)
+            break;
     }
-    m_checking = true;
-    rehighlightBlock(block);
-    m_checking = false;
-    block.setUserState(m_generation);
-}
-
-void LetterSpelling::textChanged(int from, int, int added)
-{
-    if (m_checking)
-        return;
-    QTextDocument *document = this->document();
-    QTextBlock block = document->findBlock(from);
-    if (!block.isValid())
-        return;
-    const QTextBlock last = document->findBlock(from + added);
-    const int count = (last.isValid() ? last.blockNumber() : document->blockCount() - 1) - block.blockNumber() + 1;
-    int number = block.blockNumber();
-    for (int i = 0; i < count && block.isValid(); ++i, ++number, block = block.next()) {
-        // The shown lines are checked with the change, so a mark never sits on the wrong letters
-        // for a moment; the rest waits until it is shown.
-        if (isChecking() && number >= m_shownFirst && number <= m_shownLast)
-            check(block);
-        else
-            block.setUserState(-1);
-    }
+    m_letter->setExtraSelections(marks);
 }
 
 bool LetterSpelling::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Paint && watched == m_letter->viewport()) {
-        if (!m_loadStarted) {
-            m_loadStarted = true;
-            QMetaObject::invokeMethod(this, &LetterSpelling::loadDictionaries, Qt::QueuedConnection);
+    if (watched == m_letter->viewport()) {
+        if (event->type() == QEvent::Paint) {
+            if (!m_loadStarted) {
+                m_loadStarted = true;
+                QMetaObject::invokeMethod(this, &LetterSpelling::loadDictionaries, Qt::QueuedConnection);
+            }
+            if (m_marksWaitForPaint) {
+                m_marksWaitForPaint = false;
+                markShownLinesSoon();
+            }
+        } else if (event->type() == QEvent::Resize) {
+            markShownLinesSoon();
         }
-        checkShownLines();
     }
-    return QSyntaxHighlighter::eventFilter(watched, event);
-}
-
-void LetterSpelling::checkShownLines()
-{
-    QTextBlock block = m_letter->cursorForPosition(QPoint(0, 0)).block();
-    m_shownFirst = block.blockNumber();
-    m_shownLast = m_letter->cursorForPosition(QPoint(0, m_letter->viewport()->height())).blockNumber();
-    if (!isChecking())
-        return;
-    const ModifiedFlagKept modified(document());
-    for (int number = m_shownFirst; number <= m_shownLast && block.isValid(); ++number, block = block.next()) {
-        if (block.userState() != m_generation)
-            check(block);
-    }
+    return QObject::eventFilter(watched, event);
 }
 
 QTextCursor LetterSpelling::misspeltWordAt(const QTextCursor &at)

@@ -4,17 +4,17 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QSet>
-#include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 
 #include <chrono>
 #include <functional>
+#include <limits>
 
 class QAction;
 class QMenu;
 class QPlainTextEdit;
-class QTextBlock;
 class QTextCursor;
 
 struct WordRange {
@@ -33,13 +33,15 @@ struct WordRange {
 QList<WordRange> misspelledWords(const QString &line, const std::function<bool(const QString &)> &accepts);
 
 // Marks misspelt words in the letter with the platform's spelling underline, and offers
-// suggestions in the letter's context menu. The marks are a view only: the text, its undo and its
-// modified flag are the editor's alone.
+// suggestions in the letter's context menu. The marks are the letter's extra selections, drawn
+// over the text and never part of it: the text, its undo and its modified flag are the editor's
+// alone. Nothing else sets the letter's extra selections.
 //
-// A letter may be tens of megabytes, so only what is on screen is checked: a changed line that
-// is shown is checked at once, any other line when it is next painted. Lines longer than
-// LongestCheckedLine characters are not checked.
-class LetterSpelling : public QSyntaxHighlighter
+// A letter may be tens of megabytes, so only the lines on screen are checked, again whenever the
+// text there changes or the view scrolls or is resized. Lines longer than LongestCheckedLine
+// characters are not checked: such a line is no letter's text (pasted data, say), and each of its
+// marks would be a cursor the editor moves at every keystroke.
+class LetterSpelling : public QObject
 {
     Q_OBJECT
 
@@ -67,16 +69,14 @@ signals:
     void contextMenuOpening(QMenu *menu, QAction *standard, const QTextCursor &at);
 
 protected:
-    void highlightBlock(const QString &text) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void loadDictionaries();
     void adopt(const SpellDictionaries::Shared &dictionaries);
-    void textChanged(int from, int removed, int added);
-    void checkShownLines();
-    void check(QTextBlock block);
-    void recheckAll();
+    void remarkSoon();
+    void markShownLinesSoon();
+    void markShownLines();
     QTextCursor misspeltWordAt(const QTextCursor &at);
     void showContextMenu(const QPoint &at);
 
@@ -88,10 +88,14 @@ private:
     QSet<QString> m_ownWords;
     QSet<QString> m_ignored;
     QHash<QString, bool> m_verdicts;
-    // A line checked since the last change holds the current generation as its block state;
-    // ignoring a word or the dictionaries arriving starts a new one.
-    int m_generation = 0;
-    int m_shownFirst = 0;
-    int m_shownLast = 0;
-    bool m_checking = false;
+    // The shown lines the marks were made for: their first and last block number, and where the
+    // last ends. A change there or above, and a change of verdict, has them made again.
+    struct Marked {
+        int first = -1;
+        int last = -1;
+        int end = std::numeric_limits<int>::max();
+    };
+    Marked m_marked;
+    bool m_markingQueued = false;
+    bool m_marksWaitForPaint = false;
 };

@@ -4,6 +4,7 @@
 #include "fuzzcheck.h"
 
 #include "document/letterfile.h"
+#include "tests/lettertext.h"
 #include "platform/cp932.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -18,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // A letter read from any file saves again without complaint, to the same bytes in their
     // Windows form; the text stops at a NUL byte, as the editor's does.
-    const QByteArray letter = LetterFile::normalizeLineBreaks(bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0')));
-    const QByteArray saved = LetterFile::fromEditorText(LetterFile::toEditorText(letter));
+    const QByteArray letter = normalizeLineBreaks(bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0')));
+    const QByteArray saved = LetterFile::fromEditorText(toEditorText(letter));
     FUZZ_CHECK(saved.size() == letter.size());
-    FUZZ_CHECK(LetterFile::toEditorText(saved) == LetterFile::toEditorText(letter));
+    FUZZ_CHECK(toEditorText(saved) == toEditorText(letter));
     return 0;
 }

@@ -1,11 +1,12 @@
 // A letter file read from a pipe that gives its bytes in pieces reads as the same file read whole
-// from disk: the same bytes, the same text before the first NUL, the same "empty file" and the
-// same refusal past the capacity. Its text, decoded in pieces of any size, is the text decoded
+// from disk: the same text before the first NUL, the same "empty file" and the same refusal past
+// the capacity. Its text, decoded in pieces of any size, is the text decoded
 // whole, every CR LF, lone CR and lone LF one line break; and each piece is whole lines or a part
 // of one line, never much more than asked for.
 #include "fuzzinput.h"
 
 #include "document/letterfile.h"
+#include "tests/lettertext.h"
 #include "platform/cp932.h"
 #include "platform/errors.h"
 
@@ -30,15 +31,6 @@ Reading readText(const QString &path, qint64 capacity)
     } catch (const UserError &) {
     }
     return reading;
-}
-
-std::optional<QByteArray> readBytes(const QString &path, qint64 capacity)
-{
-    try {
-        return LetterFile::readBytes(path, capacity);
-    } catch (const UserError &) {
-        return std::nullopt;
-    }
 }
 
 QString onDisk(const QByteArray &bytes)
@@ -83,19 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(*whole.bytes == text);
         FUZZ_CHECK(whole.empty == file.isEmpty());
     }
-    FUZZ_CHECK(readBytes(path, capacity) == (fits ? std::optional<QByteArray>(file) : std::nullopt));
     {
         const PiecewisePipe pipe(file, pieces);
         FUZZ_CHECK(readText(pipe.path(), capacity) == whole);
     }
-    {
-        const PiecewisePipe pipe(file, pieces);
-        FUZZ_CHECK(readBytes(pipe.path(), capacity) == (fits ? std::optional<QByteArray>(file) : std::nullopt));
-    }
 
     // The same pieces, as sizes asked of the decoder.
     const QString expected = editorTextByRule(text);
-    FUZZ_CHECK(LetterFile::toEditorText(file) == expected);
+    FUZZ_CHECK(toEditorText(file) == expected);
     LetterFile::EditorTextReader reader(file);
     QString decoded;
     qsizetype previousStep = 0;

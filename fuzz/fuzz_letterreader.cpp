@@ -1,52 +1,62 @@
-// The letter reader makes every line break CR LF by the lead-byte rule, as a plain byte-by-byte
-// reading of that rule does; and what Save writes reads back as the text the editor showed
-// (the yen sign and the overline as the backslash and tilde Windows writes for them).
-#include "fuzzcheck.h"
+// What Open makes of a letter file, read from disk and decoded in pieces of any size, is the file
+// read the plainest way: a lead byte takes the byte after it, every other CR LF, CR and LF is one
+// line break, and the text ends at the first NUL byte. What Save writes reads back the same way
+// as the text the editor showed (the yen sign and the overline as the backslash and tilde Windows
+// writes for them).
+#include "fuzzinput.h"
 
 #include "document/letterfile.h"
 #include "platform/cp932.h"
 #include "platform/errors.h"
+#include "tests/lettertext.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
-bool isLead(unsigned char c)
+// The editor's text as Open makes it: the file read, then decoded in pieces of the given sizes.
+QString opened(const QByteArray &bytes, const QList<qsizetype> &pieces)
 {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    static QTemporaryDir folder;
+    FUZZ_CHECK(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("letter.txt"));
+    {
+        QFile file(path);
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        FUZZ_CHECK(file.write(bytes) == bytes.size());
+    }
+    bool fileEmpty = false;
+    LetterFile::EditorTextReader reader(LetterFile::readText(path, &fileEmpty));
+    FUZZ_CHECK(fileEmpty == bytes.isEmpty());
+    QString text;
+    for (int i = 0; !reader.atEnd(); ++i)
+        text += reader.nextPiece(pieces.isEmpty() ? 1 : pieces[i % pieces.size()]);
+    return text;
 }
 
-QByteArray referenceLineBreaks(const QByteArray &in)
+QString plainReading(const QByteArray &bytes)
 {
-    QByteArray out;
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(in[i]);
-        if (isLead(c) && i + 1 < in.size()) {
-            out += in[i];
-            out += in[++i];
-        } else if (c == '\r' && i + 1 < in.size() && in[i + 1] == '\n') {
-            out += "\r\n";
-            ++i;
-        } else if (c == '\r' || c == '\n') {
-            out += "\r\n";
-        } else {
-            out += in[i];
-        }
-    }
-    return out;
+    const qsizetype nul = bytes.indexOf('\0');
+    QString text = Cp932::decode(normalizeLineBreaks(nul < 0 ? bytes : bytes.left(nul)));
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
 // Editor text from the input: marks for undefined bytes mixed with characters of every kind.
-QString editorText(const std::uint8_t *data, std::size_t size)
+QString editorText(const QByteArray &bytes)
 {
     static const char16_t characters[] = {u'A', u'\n', u'\t', u' ', u'\\', u'~', 0x65E5, 0xFF71, 0x00A5,
                                           0x203E, 0x301C, 0xFF5E, 0x2252, 0x7E8A};
     QString text;
-    for (std::size_t i = 0; i + 1 < size; i += 2) {
-        if (data[i] & 0x80)
-            text += QChar(Cp932::escapeFor(data[i + 1]));
-        else if (data[i] & 0x40)
-            text += QChar(characters[data[i + 1] % (sizeof characters / sizeof characters[0])]);
-        else if (data[i + 1] != 0 && data[i + 1] != '\r') // the editor holds neither
-            text += QChar(char16_t(data[i + 1]));
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto kind = uchar(bytes[i]);
+        const auto value = uchar(bytes[i + 1]);
+        if (kind & 0x80)
+            text += QChar(Cp932::escapeFor(value));
+        else if (kind & 0x40)
+            text += QChar(characters[value % (sizeof characters / sizeof characters[0])]);
+        else if (value != 0 && value != '\r') // the editor holds neither
+            text += QChar(char16_t(value));
     }
     return text;
 }
@@ -55,11 +65,12 @@ QString editorText(const std::uint8_t *data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QByteArray letter = LetterFile::normalizeLineBreaks(bytes);
-    FUZZ_CHECK(letter == referenceLineBreaks(bytes));
+    FuzzInput input(data, size);
+    const QList<qsizetype> pieces = input.pieceSizes(input.byte() % 8);
+    const QByteArray bytes = input.rest();
+    FUZZ_CHECK(opened(bytes, pieces) == plainReading(bytes));
 
-    const QString text = editorText(data, size);
+    const QString text = editorText(bytes);
     QByteArray saved;
     try {
         saved = LetterFile::fromEditorText(text);
@@ -68,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     QString expected;
     for (const QChar c : text)
-        expected += Cp932::isEscape(c.unicode()) ? QString(c) : LetterFile::toEditorText(LetterFile::fromEditorText(QString(c)));
-    FUZZ_CHECK(LetterFile::toEditorText(LetterFile::normalizeLineBreaks(saved)) == expected);
+        expected += Cp932::isEscape(c.unicode()) ? QString(c) : toEditorText(LetterFile::fromEditorText(QString(c)));
+    FUZZ_CHECK(opened(saved, pieces) == expected);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "fuzzwindow.h"
 
 #include "document/letterfile.h"
+#include "tests/lettertext.h"
 #include "platform/cp932.h"
 #include "platform/errors.h"
 
@@ -50,7 +51,7 @@ QString readBack(const QString &shown)
     for (const QChar c : shown) {
         if (c.unicode() == 0)
             break;
-        text += Cp932::isEscape(c.unicode()) ? QString(c) : LetterFile::toEditorText(LetterFile::fromEditorText(QString(c)));
+        text += Cp932::isEscape(c.unicode()) ? QString(c) : toEditorText(LetterFile::fromEditorText(QString(c)));
     }
     return text;
 }

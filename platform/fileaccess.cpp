@@ -1,45 +1,23 @@
 #include "platform/fileaccess.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
-#include <atomic>
 #include <cerrno>
-#include <optional>
-#include <thread>
 #include <vector>
 
 #ifdef Q_OS_UNIX
-#include <QRandomGenerator>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#else
-#include <QSaveFile>
 #endif
 
 namespace {
-
-constexpr qsizetype CountBuffer = qsizetype(1) << 20;
-
-qint64 countAlone(QFile &file, qint64 limit)
-{
-    std::vector<char> buffer(CountBuffer);
-    qint64 counted = 0;
-    while (counted <= limit) {
-        const qint64 got = file.read(buffer.data(), CountBuffer);
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        counted += got;
-    }
-    return counted;
-}
 
 #ifdef Q_OS_UNIX
 
@@ -49,63 +27,6 @@ void waitForData(int fd)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     pollfd ready{fd, POLLIN, 0};
     ::poll(&ready, 1, 20);
-}
-
-// Both readers share the open file, switched to reads that do not wait, so that neither is left
-// waiting on a device or pipe that the other found at its end. Nothing, where the switch fails.
-std::optional<qint64> countWithTwoReaders(int fd, qint64 limit)
-{
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
-        return std::nullopt;
-    std::atomic<qint64> counted{0};
-    std::atomic<bool> finished{false};
-    std::atomic<int> failure{0};
-    const auto count = [&](bool windowThread) {
-        std::vector<char> buffer(CountBuffer);
-        while (!finished) {
-            const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-            if (got > 0) {
-                if (counted.fetch_add(got) + got > limit)
-                    finished = true;
-            } else if (got == 0) {
-                finished = true;
-            } else if ((errno == EAGAIN || errno == EWOULDBLOCK) && windowThread) {
-                waitForData(fd);
-            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                pollfd ready{fd, POLLIN, 0};
-                ::poll(&ready, 1, 100);
-            } else if (errno != EINTR) {
-                failure = errno;
-                finished = true;
-            }
-        }
-    };
-    std::thread other(count, false);
-    count(true);
-    other.join();
-    ::fcntl(fd, F_SETFL, flags);
-    if (failure != 0) {
-        errno = failure;
-        return qint64(-1);
-    }
-    return counted.load();
-}
-
-bool writeAll(int fd, QByteArrayView bytes)
-{
-    const char *data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(qMin<qsizetype>(left, qsizetype(1) << 30)));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
 }
 
 bool syncData(int fd)
@@ -119,55 +40,48 @@ bool syncData(int fd)
 
 // A rename is on disk only once its folder is. A file system that cannot sync a folder (EINVAL)
 // keeps its folders by other means; failing there would make every save into it fail.
-bool syncFolder(const QByteArray &folder)
+bool syncFolder(const QString &folder)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
     return ::close(fd) == 0 && synced;
 }
 
-// The links are followed to the file itself, so that a link keeps pointing at the letter.
-QString resolveLinks(const QString &path)
+bool folderRefusesNewFiles(const QString &folder)
 {
-    QFileInfo info(path);
-    for (int hops = 0; info.isSymLink() && hops < 40; ++hops)
-        info.setFile(info.symLinkTarget());
-    return info.absoluteFilePath();
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0
+        && (errno == EACCES || errno == EPERM);
 }
 
-// A name beside `target` that nothing uses yet: a hidden file the user never sees for long.
-QByteArray nameBeside(const QString &target)
+// Which file a handle holds, to know it again by a name.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+FileId idOf(int fd)
 {
-    const QFileInfo info(target);
-    return QFile::encodeName(info.absolutePath()) + "/." + QFile::encodeName(info.fileName()) + '.'
-        + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    struct stat info {};
+    ::fstat(fd, &info);
+    return {info.st_dev, info.st_ino};
 }
 
-int createBeside(const QString &target, QByteArray &name)
+// QSaveFile removes its temporary file when the save fails, but does not say whether it could.
+// Where the file had a name by then (letter.txt.XXXXXX), the name that still holds it is the one
+// left behind.
+QString nameHolding(const QFileInfo &target, FileId id)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = nameBeside(target);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-// The old file under a second name, so that it can be put back; empty where the file system
-// has no hard links.
-QByteArray linkBeside(const QString &target)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = nameBeside(target);
-        if (::link(QFile::encodeName(target).constData(), name.constData()) == 0)
+    QDirIterator names(target.absolutePath(), QDir::Files | QDir::Hidden);
+    while (names.hasNext()) {
+        const QString name = names.next();
+        struct stat info;
+        if (names.fileName().startsWith(target.fileName() + QLatin1Char('.'))
+            && ::lstat(QFile::encodeName(name).constData(), &info) == 0 && info.st_dev == id.device && info.st_ino == id.inode)
             return name;
-        if (errno != EEXIST)
-            break;
     }
-    return QByteArray();
+    return QString();
 }
 
 // Writes `bytes` at the start of the file; `written` counts what reached it, even on failure.
@@ -223,8 +137,9 @@ bool putBack(int fd, const QByteArray &old, bool overwritten)
 // There is no second file here to keep the old letter, so it is kept in memory: the new size is
 // reserved before any byte changes, so that a full disk or the file-size limit fails at once,
 // and on any later failure the old bytes are written back.
-FileAccess::WriteResult writeInPlace(const QByteArray &target, QByteArrayView bytes)
+FileAccess::WriteResult writeInPlace(const QString &path, QByteArrayView bytes)
 {
+    const QByteArray target = QFile::encodeName(path);
     int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return FileAccess::WriteResult::CannotCreate;
@@ -247,22 +162,32 @@ FileAccess::WriteResult writeInPlace(const QByteArray &target, QByteArrayView by
     return kept ? FileAccess::WriteResult::WriteFailed : FileAccess::WriteResult::OldDamaged;
 }
 
+#else
+
+// Elsewhere QSaveFile's own flush and rename are all there is, and no file is written in place.
+struct FileId {
+};
+FileId idOf(int) { return {}; }
+QString nameHolding(const QFileInfo &, FileId) { return QString(); }
+bool syncData(int) { return true; }
+bool syncFolder(const QString &) { return true; }
+bool folderRefusesNewFiles(const QString &) { return false; }
+FileAccess::WriteResult writeInPlace(const QString &, QByteArrayView) { return FileAccess::WriteResult::CannotCreate; }
+
 #endif
+
+// The links are followed to the file itself, so that a link keeps pointing at the letter.
+QString resolveLinks(const QString &path)
+{
+    QFileInfo info(path);
+    for (int hops = 0; info.isSymLink() && hops < 40; ++hops)
+        info.setFile(info.symLinkTarget());
+    return info.absoluteFilePath();
+}
 
 }
 
 namespace FileAccess {
-
-qint64 countRest(QFile &file, qint64 limit)
-{
-#ifdef Q_OS_UNIX
-    if (file.isSequential() && file.handle() >= 0) {
-        if (const std::optional<qint64> counted = countWithTwoReaders(file.handle(), limit))
-            return *counted;
-    }
-#endif
-    return countAlone(file, limit);
-}
 
 #ifdef Q_OS_UNIX
 
@@ -303,58 +228,6 @@ qint64 readSome(QFile &file, char *to, qint64 size)
     }
 }
 
-// Each step is checked by hand: QSaveFile::commit() reports success after fdatasync() or close()
-// failed (Qt 6.4), which is how network and removable disks report a delayed write error.
-WriteResult replaceFile(const QString &path, QByteArrayView bytes, QString *leftBehind)
-{
-    const QString target = resolveLinks(path);
-    const QByteArray nativeTarget = QFile::encodeName(target);
-    struct stat old;
-    const bool exists = ::stat(nativeTarget.constData(), &old) == 0;
-    if (exists && (S_ISDIR(old.st_mode) || ::faccessat(AT_FDCWD, nativeTarget.constData(), W_OK, AT_EACCESS) != 0))
-        return WriteResult::CannotCreate;
-
-    // A hidden name of ours that the system would not remove is named to the user, never left
-    // unsaid.
-    const auto removeHidden = [leftBehind](const QByteArray &name) {
-        if (!name.isEmpty() && ::unlink(name.constData()) != 0 && errno != ENOENT && leftBehind)
-            *leftBehind = QFile::decodeName(name);
-    };
-    QByteArray temporary;
-    const int fd = createBeside(target, temporary);
-    if (fd < 0) {
-        if (exists && (errno == EACCES || errno == EPERM))
-            return writeInPlace(nativeTarget, bytes);
-        return WriteResult::CannotCreate;
-    }
-    if (exists)
-        ::fchmod(fd, old.st_mode & 07777); // a file system without modes keeps its own
-    bool written = writeAll(fd, bytes) && syncData(fd);
-    written = ::close(fd) == 0 && written;
-    if (!written) {
-        removeHidden(temporary);
-        return WriteResult::WriteFailed;
-    }
-
-    const QByteArray previous = exists ? linkBeside(target) : QByteArray();
-    if (::rename(temporary.constData(), nativeTarget.constData()) != 0) {
-        removeHidden(temporary);
-        removeHidden(previous);
-        return WriteResult::WriteFailed;
-    }
-    if (!syncFolder(QFile::encodeName(QFileInfo(target).absolutePath()))) {
-        // The new name may not be on disk: put the old file back rather than claim either.
-        if (!previous.isEmpty() && ::rename(previous.constData(), nativeTarget.constData()) == 0)
-            return WriteResult::WriteFailed;
-        if (!exists && ::unlink(nativeTarget.constData()) == 0)
-            return WriteResult::WriteFailed;
-        removeHidden(previous);
-        return WriteResult::NewUnconfirmed;
-    }
-    removeHidden(previous);
-    return WriteResult::Written;
-}
-
 #else
 
 // Elsewhere Qt's own open shares the file as that system does by default; its error is not a
@@ -371,21 +244,42 @@ int openForReading(QFile &file)
     return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? 0 : EACCES;
 }
 
-WriteResult replaceFile(const QString &path, QByteArrayView bytes, QString *)
+#endif
+
+qint64 countRest(QFile &file, qint64 limit)
 {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly))
-        return WriteResult::CannotCreate;
-    const bool written = file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush()
-        && file.error() == QFileDevice::NoError;
-    if (!written || !file.commit()) {
-        file.cancelWriting();
-        return WriteResult::WriteFailed;
+    std::vector<char> buffer(qsizetype(1) << 20);
+    qint64 counted = 0;
+    while (counted <= limit) {
+        const qint64 got = readSome(file, buffer.data(), qint64(buffer.size()));
+        if (got <= 0)
+            return got < 0 ? -1 : counted;
+        counted += got;
     }
-    return WriteResult::Written;
+    return counted;
 }
 
-#endif
+// QSaveFile::commit() reports success after a failed data sync (Qt 6.4), which is how network
+// and removable disks report a delayed write error: the sync is made and checked before it.
+WriteResult replaceFile(const QString &path, QByteArrayView bytes, QString *leftBehind)
+{
+    const QFileInfo target(resolveLinks(path));
+    QSaveFile file(target.filePath());
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (target.exists() && folderRefusesNewFiles(target.absolutePath()))
+            return writeInPlace(target.filePath(), bytes);
+        return WriteResult::CannotCreate;
+    }
+    const FileId temporary = idOf(file.handle());
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush() || !syncData(file.handle()))
+        file.cancelWriting();
+    if (!file.commit()) {
+        if (leftBehind)
+            *leftBehind = nameHolding(target, temporary);
+        return WriteResult::WriteFailed;
+    }
+    return syncFolder(target.absolutePath()) ? WriteResult::Written : WriteResult::NewUnconfirmed;
+}
 
 }

@@ -21,10 +21,8 @@ int openForReading(QFile &file);
 // or -1 with errno set.
 qint64 readSome(QFile &file, char *to, qint64 size);
 
-// Counts the bytes left in `file` from where it stands, stopping once more than `limit` are
-// counted. Returns the count, or -1 with errno set when a read fails. On a device or pipe, two
-// readers count at once: a device such as /dev/urandom makes its bytes as they are read, at one
-// processor's speed each.
+// Counts the bytes left in `file` from where it stands, reading as readSome() does and stopping
+// once more than `limit` are counted. Returns the count, or -1 with errno set when a read fails.
 qint64 countRest(QFile &file, qint64 limit);
 
 enum class WriteResult {
@@ -39,7 +37,7 @@ enum class WriteResult {
 // old file is replaced only once every byte is written and on disk, so a failure leaves it as it
 // was. Where no new file can be made beside it (a folder the user may not write), an existing
 // file the user may write is written in place instead, its old bytes written back on failure.
-// A hidden file of its own that it could not remove is named in `leftBehind`.
+// After a failed write, the temporary file that could not be removed is named in `leftBehind`.
 WriteResult replaceFile(const QString &path, QByteArrayView bytes, QString *leftBehind = nullptr);
 
 }

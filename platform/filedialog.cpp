@@ -38,6 +38,30 @@ void dismissLeftovers(QFileDialog *dialog)
     QToolTip::hideText();
 }
 
+// Return takes the file list's selection before the name box. While the user edits the box, Qt
+// selects in the list what the text names and takes the last text's entry out again with a toggle;
+// its selection model then reports the new entry as unselected when it sits at the same row as the
+// toggled one, in whatever folder (a folder alone in its parent, typed after a parent alone in its
+// own). That entry never came out again, and Return entered the folder instead of opening the file
+// typed after it. A folder's first reading reorders the rows and undid this, so it showed from a
+// dialog's second showing on. After every edit the list holds what the box names and nothing else.
+void selectWhatTheBoxNames(QFileDialog *dialog, QLineEdit *box, QAbstractItemView *list)
+{
+    // Text put in the box from the list follows the list's selection; only typing leads it.
+    if (!box->hasFocus())
+        return;
+    QItemSelectionModel *selection = list->selectionModel();
+    selection->clearSelection();
+    auto *model = qobject_cast<QFileSystemModel *>(list->model());
+    if (!model || box->text().isEmpty())
+        return;
+    for (const QString &path : dialog->selectedFiles()) {
+        const QModelIndex entry = model->index(path);
+        if (entry.isValid())
+            selection->select(entry, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
 QFileDialog *makeDialog(QWidget *owner, const QString &name, const QString &filter, QFileDialog::AcceptMode mode,
                         const QString &firstFolder)
 {
@@ -54,6 +78,11 @@ QFileDialog *makeDialog(QWidget *owner, const QString &name, const QString &filt
     if (!firstFolder.isEmpty())
         dialog->setDirectory(firstFolder);
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog] { dismissLeftovers(dialog); });
+    // Connected after the dialog's own handling of the box, so that it has the last word.
+    QLineEdit *box = nameBox(dialog);
+    auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+    if (box && list)
+        QObject::connect(box, &QLineEdit::textChanged, dialog, [dialog, box, list] { selectWhatTheBoxNames(dialog, box, list); });
     // Japanese file names run long, and the names column would cut them off in the middle; each
     // folder's names are shown whole once it is read.
     auto *model = dialog->findChild<QFileSystemModel *>(QStringLiteral("qt_filesystem_model"));
@@ -80,8 +109,8 @@ bool FileDialog::choose(const QString &name, QString &chosen)
         clearNameBox(dialog);
     else
         dialog->selectFile(name);
-    // The completer starts each showing afresh: an entry kept from the last showing's typing
-    // would not match what is typed now, and Return would take it.
+    // The completer starts each showing afresh: it completes again when a folder's reading
+    // arrives, and with the last showing's text it would offer names that match nothing typed now.
     if (QLineEdit *box = nameBox(dialog)) {
         if (QCompleter *completer = box->completer()) {
             completer->setWidget(box);

@@ -1,6 +1,7 @@
 // Loaded with LD_PRELOAD into a test program: makes one chosen system call fail, as a failing
 // disk would, for files whose path holds a chosen text. The test sets both through
-// failshim_set(), and a second call through failshim_also(); until then every call passes through.
+// failshim_set(), and up to two more calls through failshim_also(); until then every call passes
+// through.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -18,7 +19,7 @@ struct Rule {
     char path[4096];
     int error;
 };
-Rule rules[2];
+Rule rules[3];
 // The rule that fails() last matched, for the path test and the error that follow it.
 const Rule *current = &rules[0];
 int partwayCalls = 0;
@@ -74,9 +75,19 @@ void setRule(Rule &rule, const char *call, const char *path, int error)
     rule.error = error;
 }
 
+bool needsMode(int flags)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+// "create" fails every new file, "tmpfile" only one without a name, made in the folder given
+// (O_TMPFILE): a file system that has no such files.
 int openWith(const char *name, int dirfd, const char *path, int flags, mode_t mode)
 {
-    if ((flags & O_CREAT) && fails("create") && pathMatches(path))
+    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+    if (needsMode(flags) && fails("create") && pathMatches(path))
+        return fail();
+    if (unnamed && fails("tmpfile") && pathMatches(path))
         return fail();
     if (dirfd == AT_FDCWD && std::strncmp(name, "openat", 6) != 0)
         return next<int (*)(const char *, int, mode_t)>(name)(path, flags, mode);
@@ -92,13 +103,14 @@ void failshim_set(const char *call, const char *path, int error)
 {
     setRule(rules[0], call, path, error);
     setRule(rules[1], "", "", 0);
+    setRule(rules[2], "", "", 0);
     partwayCalls = 0;
     failingSize = fails("malloc") ? size_t(std::strtoull(rules[0].path, nullptr, 10)) : 0;
 }
 
 void failshim_also(const char *call, const char *path, int error)
 {
-    setRule(rules[1], call, path, error);
+    setRule(rules[rules[1].call[0] ? 2 : 1], call, path, error);
 }
 
 void *__libc_malloc(size_t size);
@@ -127,7 +139,7 @@ int open(const char *path, int flags, ...)
 {
     va_list args;
     va_start(args, flags);
-    const mode_t mode = (flags & O_CREAT) ? mode_t(va_arg(args, int)) : 0;
+    const mode_t mode = needsMode(flags) ? mode_t(va_arg(args, int)) : 0;
     va_end(args);
     return openWith("open", AT_FDCWD, path, flags, mode);
 }
@@ -136,7 +148,7 @@ int open64(const char *path, int flags, ...)
 {
     va_list args;
     va_start(args, flags);
-    const mode_t mode = (flags & O_CREAT) ? mode_t(va_arg(args, int)) : 0;
+    const mode_t mode = needsMode(flags) ? mode_t(va_arg(args, int)) : 0;
     va_end(args);
     return openWith("open64", AT_FDCWD, path, flags, mode);
 }
@@ -145,7 +157,7 @@ int openat(int dirfd, const char *path, int flags, ...)
 {
     va_list args;
     va_start(args, flags);
-    const mode_t mode = (flags & O_CREAT) ? mode_t(va_arg(args, int)) : 0;
+    const mode_t mode = needsMode(flags) ? mode_t(va_arg(args, int)) : 0;
     va_end(args);
     return openWith("openat", dirfd, path, flags, mode);
 }
@@ -201,11 +213,12 @@ int close(int fd)
     return failing ? fail() : result;
 }
 
-int link(const char *from, const char *to)
+// A file without a name gets one this way.
+int linkat(int fromDir, const char *from, int toDir, const char *to, int flags)
 {
     if (fails("link") && pathMatches(to))
         return fail();
-    return next<int (*)(const char *, const char *)>("link")(from, to);
+    return next<int (*)(int, const char *, int, const char *, int)>("linkat")(fromDir, from, toDir, to, flags);
 }
 
 int unlink(const char *path)
@@ -215,12 +228,9 @@ int unlink(const char *path)
     return next<int (*)(const char *)>("unlink")(path);
 }
 
-// "rename-again" lets the first matching rename through and fails those after it.
 int rename(const char *from, const char *to)
 {
     if (fails("rename") && pathMatches(to))
-        return fail();
-    if (fails("rename-again") && pathMatches(to) && ++partwayCalls > 1)
         return fail();
     return next<int (*)(const char *, const char *)>("rename")(from, to);
 }

@@ -50,6 +50,24 @@ ModalAnswerer::Answer pressEnterInNameBox(NameBox *seen)
     };
 }
 
+// A full path typed into the name box key by key, then one Return; whether the dialog closed on it.
+ModalAnswerer::Answer typeInNameBox(const QString &path, bool *confirmed)
+{
+    return [path, confirmed](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY2(dialog, "expected a file dialog");
+        auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY2(box, "the file dialog has no name box");
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(box, path);
+        QTest::keyClick(box, Qt::Key_Return);
+        *confirmed = !dialog->isVisible();
+        if (dialog->isVisible())
+            dialog->reject();
+    };
+}
+
 // Starts from an empty, unmodified letter.
 void startEmpty(TForm1 &form)
 {
@@ -96,6 +114,7 @@ private slots:
     void openZeroAndNulBytes();
     void openEmptyFileOverEmptyLetterKeepsFlag();
     void openCancelled();
+    void typedPathOpensWithOneReturn();
     void openFailureChangesNothing();
     void newClearsBothPanesAndName();
     void nameBoxesHoldOnlyTheDocumentName();
@@ -798,6 +817,29 @@ void TestDocument::openFailureChangesNothing()
     // Ctrl+S still writes the letter, not an empty one, to the saved file.
     run(form, "FileSave");
     QCOMPARE(readFileBytes(saved), QByteArray("unsaved \r\n"));
+}
+
+// As the user types, the dialog selects in its file list what the name box names, folders on the
+// way included, and Return takes that selection first. Each folder here is the only entry of its
+// parent, so that their rows line up: a folder left selected would be entered instead.
+void TestDocument::typedPathOpensWithOneReturn()
+{
+    QVERIFY(QDir().mkpath(path(QStringLiteral("a/b/c"))));
+    const QStringList letters = {path(QStringLiteral("a/b/one.txt")), path(QStringLiteral("a/b/two.txt")),
+                                 path(QStringLiteral("a/b/c/three.txt"))};
+    for (const QString &letter : letters)
+        writeFileBytes(letter, QFileInfo(letter).baseName().toLatin1());
+    TForm1 form;
+    ModalAnswerer answer;
+    for (const QString &letter : letters) {
+        bool confirmed = false;
+        answer.then(typeInNameBox(letter, &confirmed));
+        run(form, "FileOpen");
+        QVERIFY(answer.allAnswered());
+        QVERIFY2(confirmed, qPrintable(letter));
+        QCOMPARE(form.letterText(), QFileInfo(letter).baseName());
+        QCOMPARE(form.documentName(), letter);
+    }
 }
 
 void TestDocument::newClearsBothPanesAndName()

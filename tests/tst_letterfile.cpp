@@ -1,4 +1,5 @@
 #include "document/letterfile.h"
+#include "lettertext.h"
 #include "platform/cp932.h"
 #include "platform/errors.h"
 #include "testutil.h"
@@ -89,11 +90,12 @@ void TestLetterFile::lineBreaksBecomeCrLf_data()
     QTest::newRow("half-width kana is single") << QByteArray("\xB1\n") << QByteArray("\xB1\r\n");
 }
 
+// A letter opened and saved again has CR LF for every line break, and every pair intact.
 void TestLetterFile::lineBreaksBecomeCrLf()
 {
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, letter);
-    QCOMPARE(LetterFile::normalizeLineBreaks(file), letter);
+    QCOMPARE(LetterFile::fromEditorText(toEditorText(file)), letter);
 }
 
 void TestLetterFile::readKeepsEveryByte()
@@ -101,10 +103,12 @@ void TestLetterFile::readKeepsEveryByte()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("letter.txt"));
     QByteArray all;
-    for (int b = 0; b < 256; ++b)
+    for (int b = 1; b < 256; ++b)
         all.append(char(b));
     writeFileBytes(path, all);
-    QCOMPARE(LetterFile::read(path), LetterFile::normalizeLineBreaks(all));
+    bool empty = true;
+    QCOMPARE(LetterFile::readText(path, &empty), all);
+    QVERIFY(!empty);
 }
 
 void TestLetterFile::readErrors()
@@ -112,8 +116,9 @@ void TestLetterFile::readErrors()
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("letter"));
     writeFileBytes(missing + QStringLiteral(".txt"), "x");
-    QCOMPARE(errorOf([&] { LetterFile::read(missing); }), QStringLiteral("Cannot open file ") + missing);
-    QCOMPARE(errorOf([&] { LetterFile::read(dir.path()); }), QStringLiteral("Cannot open file ") + dir.path());
+    bool empty = false;
+    QCOMPARE(errorOf([&] { LetterFile::readText(missing, &empty); }), QStringLiteral("Cannot open file ") + missing);
+    QCOMPARE(errorOf([&] { LetterFile::readText(dir.path(), &empty); }), QStringLiteral("Cannot open file ") + dir.path());
 }
 
 void TestLetterFile::readStopsAtCapacity()
@@ -121,17 +126,19 @@ void TestLetterFile::readStopsAtCapacity()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.txt"));
     writeFileBytes(path, QByteArray(1001, 'a'));
-    QCOMPARE(errorOf([&] { LetterFile::read(path, 1000); }), QStringLiteral("Text exceeds memo capacity"));
-    QCOMPARE(LetterFile::read(path, 1001).size(), 1001);
+    bool empty = false;
+    QCOMPARE(errorOf([&] { LetterFile::readText(path, &empty, 1000); }), QStringLiteral("Text exceeds memo capacity"));
+    QCOMPARE(LetterFile::readText(path, &empty, 1001).size(), 1001);
 
     // A device that never ends is read only up to the capacity.
-    QCOMPARE(errorOf([] { LetterFile::read(QStringLiteral("/dev/zero"), 1 << 20); }),
+    QCOMPARE(errorOf([&] { LetterFile::readText(QStringLiteral("/dev/zero"), &empty, 1 << 20); }),
              QStringLiteral("Text exceeds memo capacity"));
 
     // A pipe nobody writes to must not hang the open.
     const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QCOMPARE(LetterFile::read(fifo), QByteArray());
+    QCOMPARE(LetterFile::readText(fifo, &empty), QByteArray());
+    QVERIFY(empty);
 }
 
 // The open reads only what the editor takes, up to the first NUL byte; the rest still counts
@@ -165,7 +172,7 @@ void TestLetterFile::readTextKeepsWhatTheEditorTakes()
     writeFileBytes(path, tooLong);
     QCOMPARE(errorOf([&] { LetterFile::readText(path, &empty, 1000); }), QStringLiteral("Text exceeds memo capacity"));
 
-    // A pipe gives what the file gives, what follows the NUL counted by two readers at once.
+    // A pipe gives what the file gives, what follows the NUL counted as it comes.
     const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
     for (const QByteArray &bytes : {file, file + QByteArray(1000 - file.size(), 'y')}) {
         writeFileBytes(path, bytes);
@@ -193,7 +200,7 @@ void TestLetterFile::editorTextInPieces()
 {
     const QByteArray letter("Dear Sir,\r\nline\rtwo\n\x93\xFA\x96\x7B\x82\n\r\n" + QByteArray(40, 'x') +
                             "\r\r\n\xB1\x81\r\x81\x40" "end\r");
-    const QString whole = LetterFile::toEditorText(LetterFile::normalizeLineBreaks(letter));
+    const QString whole = toEditorText(normalizeLineBreaks(letter));
     QCOMPARE(whole.count(QLatin1Char('\n')), 7);
     for (qsizetype size = 1; size <= letter.size(); ++size) {
         LetterFile::EditorTextReader reader(letter + QByteArray("\0tail", 5));
@@ -287,12 +294,12 @@ void TestLetterFile::editorTextRoundTrip()
 {
     // Japanese text, half-width kana, 0x1A and bytes the code page leaves undefined.
     const QByteArray letter("Dear \x93\xFA\x96\x7B\r\n\xB1\xB2\x1A\x80\xA0\xFD\xFE\xFF\r\n\x85\x40\x81\n\r\nend");
-    const QString text = LetterFile::toEditorText(letter);
+    const QString text = toEditorText(letter);
     QCOMPARE(text.count(QLatin1Char('\n')), 3);
     QVERIFY(!text.contains(QLatin1Char('\r')));
     QCOMPARE(LetterFile::fromEditorText(text), letter);
 
-    QCOMPARE(LetterFile::toEditorText(QByteArray("ab\0cd", 5)), QStringLiteral("ab"));
+    QCOMPARE(toEditorText(QByteArray("ab\0cd", 5)), QStringLiteral("ab"));
 }
 
 void TestLetterFile::unencodableCharacterIsNamed_data()
@@ -351,7 +358,7 @@ void TestLetterFile::keptBytesReadBackAsShown()
     QFETCH(QString, error);
     QCOMPARE(errorOf([&] { QCOMPARE(LetterFile::fromEditorText(text), bytes); }), error);
     if (error.isEmpty() && !text.contains(QChar(0x00A5)))
-        QCOMPARE(LetterFile::toEditorText(bytes), text);
+        QCOMPARE(toEditorText(bytes), text);
 }
 
 QTEST_GUILESS_MAIN(TestLetterFile)

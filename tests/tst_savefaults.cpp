@@ -46,7 +46,7 @@ public:
     {
         shim()(call, QFile::encodeName(path).constData(), error);
     }
-    // A second call failing at the same time.
+    // Another call failing at the same time; two at most.
     void also(const char *call, const QString &path, int error)
     {
         using SetAlso = void (*)(const char *, const char *, int);
@@ -135,6 +135,8 @@ private slots:
     void failedStepKeepsOldLetter();
     void failedFolderSyncSaysWhatIsOnDisk_data();
     void failedFolderSyncSaysWhatIsOnDisk();
+    void unremovedTemporaryIsNamed_data();
+    void unremovedTemporaryIsNamed();
     void folderWithoutWriteWritesInPlace();
     void failureInPlaceIsReported();
     void failureInPlaceKeepsOldLetter_data();
@@ -143,7 +145,8 @@ private slots:
     void saveShowsFailedStep();
     void saveInFolderWithoutWrite();
     void outOfMemoryWhileOpening();
-    void outOfMemoryWhenClosing();
+    void errorFromEveryEntryIsShown_data();
+    void errorFromEveryEntryIsShown();
 
 private:
     // A folder only root may write, holding a letter anybody may write; in `under` when given.
@@ -161,21 +164,30 @@ void TestSaveFaults::initTestCase()
 }
 
 // Every step of the write is checked: the old letter stays byte for byte, nothing is left beside
-// it, and the user is told.
+// it, and the user is told. The new file is made without a name where the file system can, and
+// under a temporary name beside the letter where it cannot ("named").
 void TestSaveFaults::failedStepKeepsOldLetter_data()
 {
     QTest::addColumn<QByteArray>("call");
     QTest::addColumn<int>("error");
     QTest::addColumn<bool>("existed");
+    QTest::addColumn<bool>("named");
     QTest::addColumn<QString>("message"); // "<path>" stands for the letter's path
 
-    QTest::newRow("disk full while writing") << QByteArray("write") << ENOSPC << true << KeptMessage;
-    QTest::newRow("data sync fails") << QByteArray("fdatasync") << EIO << true << KeptMessage;
-    QTest::newRow("close fails") << QByteArray("close") << EIO << true << KeptMessage;
-    QTest::newRow("rename fails") << QByteArray("rename") << EIO << true << KeptMessage;
-    QTest::newRow("folder sync fails") << QByteArray("fsync") << EIO << true << KeptMessage;
-    QTest::newRow("folder sync fails, new letter") << QByteArray("fsync") << EIO << false << "Stream write error (ファイルは作られていません)";
-    QTest::newRow("new file cannot be made") << QByteArray("create") << EIO << true << "Cannot create file <path>";
+    const QString notMade = QStringLiteral("Stream write error (ファイルは作られていません)");
+    for (const bool named : {false, true}) {
+        const auto row = [named](const char *name) {
+            return &QTest::newRow(qPrintable(QString::fromLatin1(name) + (named ? QStringLiteral(", named") : QString())));
+        };
+        *row("disk full while writing") << QByteArray("write") << ENOSPC << true << named << KeptMessage;
+        *row("disk full while writing, new letter") << QByteArray("write") << ENOSPC << false << named << notMade;
+        *row("data sync fails") << QByteArray("fdatasync") << EIO << true << named << KeptMessage;
+        *row("rename fails") << QByteArray("rename") << EIO << true << named << KeptMessage;
+        *row("new file cannot be made") << QByteArray("create") << EIO << true << named << "Cannot create file <path>";
+    }
+    // Only a file without a name is given one by a link.
+    QTest::newRow("name cannot be given") << QByteArray("link") << EIO << true << false << KeptMessage;
+    QTest::newRow("name cannot be given, new letter") << QByteArray("link") << EIO << false << false << notMade;
 }
 
 void TestSaveFaults::failedStepKeepsOldLetter()
@@ -183,6 +195,7 @@ void TestSaveFaults::failedStepKeepsOldLetter()
     QFETCH(QByteArray, call);
     QFETCH(int, error);
     QFETCH(bool, existed);
+    QFETCH(bool, named);
     QFETCH(QString, message);
     const QString folder = m_dir.filePath(QStringLiteral("failing"));
     QDir(folder).removeRecursively();
@@ -193,9 +206,10 @@ void TestSaveFaults::failedStepKeepsOldLetter()
 
     QString shown;
     {
-        // The folder's sync is matched by the folder's path, the other calls by the letter's name,
-        // which the new file beside it carries too.
-        const Failing failing(call, call == "fsync" ? folder : QStringLiteral("letter.txt"), error);
+        // Matched by the folder: a file without a name has only its folder in its path.
+        Failing failing(call, folder, error);
+        if (named)
+            failing.also("tmpfile", folder, EOPNOTSUPP);
         shown = errorOf([&] { LetterFile::write(path, QByteArray(100000, 'n')); });
     }
     QCOMPARE(shown, message.replace(QStringLiteral("<path>"), path));
@@ -211,38 +225,62 @@ void TestSaveFaults::failedStepKeepsOldLetter()
     QCOMPARE(readFileBytes(path), QByteArray("new"));
 }
 
-// After the rename only the folder's sync is left. A folder that cannot be synced at all (EINVAL)
-// counts as synced; any other failure puts the old letter back where it can, and the message
-// says which letter is on disk. No hidden file of ours is left unsaid.
+// After the new file has taken the letter's name only the folder's sync is left. A folder that
+// cannot be synced at all (EINVAL) counts as synced; any other failure is told, with what is on
+// disk: the new letter, not yet known to be safe.
 void TestSaveFaults::failedFolderSyncSaysWhatIsOnDisk_data()
 {
     QTest::addColumn<int>("syncError");
-    QTest::addColumn<QByteArray>("alsoCall"); // a second call failing, on the letter's names
-    QTest::addColumn<int>("alsoError");
-    QTest::addColumn<QString>("message");     // "<folder>" stands for the letter's folder
-    QTest::addColumn<QByteArray>("onDisk");
+    QTest::addColumn<bool>("existed");
+    QTest::addColumn<QString>("message");
 
-    const QByteArray saved(100000, 'n');
-    QTest::newRow("folder sync not supported") << EINVAL << QByteArray() << 0 << QString() << saved;
-    QTest::newRow("folder sync fails, no hard links")
-        << EIO << QByteArray("link") << EPERM
-        << "Stream write error (ファイルは新しい内容になりましたが、ディスクに記録されたことを確かめられませんでした)" << saved;
-    QTest::newRow("folder sync fails, old letter cannot be put back")
-        << EIO << QByteArray("rename-again") << EIO
-        << "Stream write error (ファイルは新しい内容になりましたが、ディスクに記録されたことを確かめられませんでした)" << saved;
-    QTest::newRow("spare name cannot be removed after a good save")
-        << 0 << QByteArray("unlink") << EIO
-        << "Stream write error (新しい内容で保存しました。隠しファイル <folder>/.letter.txt. を消せませんでした)" << saved;
+    const QString unconfirmed = QStringLiteral("Stream write error (ファイルは新しい内容になりましたが、ディスクに記録されたことを確かめられませんでした)");
+    QTest::newRow("folder sync not supported") << EINVAL << true << QString();
+    QTest::newRow("folder sync fails") << EIO << true << unconfirmed;
+    QTest::newRow("folder sync fails, new letter") << EIO << false << unconfirmed;
 }
 
 void TestSaveFaults::failedFolderSyncSaysWhatIsOnDisk()
 {
     QFETCH(int, syncError);
-    QFETCH(QByteArray, alsoCall);
-    QFETCH(int, alsoError);
+    QFETCH(bool, existed);
     QFETCH(QString, message);
-    QFETCH(QByteArray, onDisk);
     const QString folder = m_dir.filePath(QStringLiteral("syncing"));
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/letter.txt");
+    if (existed)
+        writeFileBytes(path, OldLetter);
+
+    QString shown;
+    {
+        const Failing failing("fsync", folder, syncError);
+        shown = errorOf([&] { LetterFile::write(path, QByteArray(100000, 'n')); });
+    }
+    QCOMPARE(shown, message);
+    QCOMPARE(readFileBytes(path), QByteArray(100000, 'n'));
+    QCOMPARE(entries(folder), QStringList{QStringLiteral("letter.txt")});
+}
+
+// A save that fails and then cannot remove its temporary file names the file it leaves; a file
+// that never had a name leaves nothing.
+void TestSaveFaults::unremovedTemporaryIsNamed_data()
+{
+    QTest::addColumn<QByteArray>("call");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<bool>("leftBehind");
+    QTest::newRow("disk full, no name yet") << QByteArray("write") << false << false;
+    QTest::newRow("disk full, named") << QByteArray("write") << true << true;
+    QTest::newRow("rename fails after the name is given") << QByteArray("rename") << false << true;
+    QTest::newRow("rename fails, named") << QByteArray("rename") << true << true;
+}
+
+void TestSaveFaults::unremovedTemporaryIsNamed()
+{
+    QFETCH(QByteArray, call);
+    QFETCH(bool, named);
+    QFETCH(bool, leftBehind);
+    const QString folder = m_dir.filePath(QStringLiteral("unremoved"));
     QDir(folder).removeRecursively();
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/letter.txt");
@@ -250,24 +288,23 @@ void TestSaveFaults::failedFolderSyncSaysWhatIsOnDisk()
 
     QString shown;
     {
-        Failing failing(syncError ? "fsync" : "", folder, syncError);
-        if (!alsoCall.isEmpty())
-            failing.also(alsoCall.constData(), QStringLiteral("letter.txt"), alsoError);
+        Failing failing(call, folder, EIO);
+        failing.also("unlink", folder, EIO);
+        if (named)
+            failing.also("tmpfile", folder, EOPNOTSUPP);
         shown = errorOf([&] { LetterFile::write(path, QByteArray(100000, 'n')); });
     }
-    QCOMPARE(readFileBytes(path), onDisk);
+    QCOMPARE(readFileBytes(path), OldLetter);
     QStringList left = entries(folder);
-    if (alsoCall == "unlink") {
-        // The one name the system would not remove is named, with the random part it was given.
-        QCOMPARE(left.size(), 2);
-        const QString hidden = left.constFirst();
-        QVERIFY(hidden.startsWith(QStringLiteral(".letter.txt.")));
-        message.replace(QStringLiteral(".letter.txt. "), hidden + QLatin1Char(' '));
-        QFile::remove(folder + QLatin1Char('/') + hidden);
-        left.removeFirst();
+    left.removeOne(QStringLiteral("letter.txt"));
+    QCOMPARE(left.size(), leftBehind ? 1 : 0);
+    if (!leftBehind) {
+        QCOMPARE(shown, KeptMessage);
+        return;
     }
-    QCOMPARE(shown, message.replace(QStringLiteral("<folder>"), folder));
-    QCOMPARE(left, QStringList{QStringLiteral("letter.txt")});
+    const QString temporary = folder + QLatin1Char('/') + left.constFirst();
+    QVERIFY(left.constFirst().startsWith(QStringLiteral("letter.txt.")));
+    QCOMPARE(shown, QStringLiteral("Stream write error (元のファイルは保存前のまま残っています。一時ファイル %1 を消せませんでした)").arg(temporary));
 }
 
 QString TestSaveFaults::lockedLetter(const QString &under, const QByteArray &old)
@@ -387,8 +424,8 @@ void TestSaveFaults::failureInPlaceKeepsOldLetter()
 void TestSaveFaults::saveShowsFailedStep_data()
 {
     QTest::addColumn<QByteArray>("call");
+    QTest::newRow("disk fails while writing") << QByteArray("write");
     QTest::newRow("data sync fails") << QByteArray("fdatasync");
-    QTest::newRow("close fails") << QByteArray("close");
     QTest::newRow("rename fails") << QByteArray("rename");
 }
 
@@ -397,7 +434,10 @@ void TestSaveFaults::saveShowsFailedStep_data()
 void TestSaveFaults::saveShowsFailedStep()
 {
     QFETCH(QByteArray, call);
-    const QString path = m_dir.filePath(QStringLiteral("window.txt"));
+    const QString folder = m_dir.filePath(QStringLiteral("window"));
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/window.txt");
     TForm1 form;
     ModalAnswerer answer;
     answer.then(chooseFile(path));
@@ -409,7 +449,7 @@ void TestSaveFaults::saveShowsFailedStep()
     QTest::keyClicks(form.Memo, QStringLiteral("Dear Tom,"));
     answer.then(press(QMessageBox::Ok));
     {
-        const Failing failing(call, QStringLiteral("window.txt"), EIO);
+        const Failing failing(call, folder, EIO);
         run(form, "FileSave");
     }
     QVERIFY(answer.allAnswered());
@@ -473,23 +513,50 @@ void TestSaveFaults::outOfMemoryWhileOpening()
     QCOMPARE(readFileBytes(previous), OldLetter);
 }
 
-// Running out of memory while the close check saves is shown, and the window stays.
-void TestSaveFaults::outOfMemoryWhenClosing()
+void TestSaveFaults::errorFromEveryEntryIsShown_data()
 {
-    const QString path = m_dir.filePath(QStringLiteral("closing.txt"));
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("outOfMemory");
+    for (const char *entry : {"Exit", "close box", "session end"}) {
+        QTest::addRow("%s, cannot create", entry) << QString::fromLatin1(entry) << false;
+        QTest::addRow("%s, out of memory", entry) << QString::fromLatin1(entry) << true;
+    }
+}
+
+// A save that fails, or runs out of memory, is shown the same way whichever way into the program
+// asked for it, and the window stays with the letter still modified.
+void TestSaveFaults::errorFromEveryEntryIsShown()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, outOfMemory);
+    const QString path = m_dir.filePath(QStringLiteral("missing/closing.txt"));
     TForm1 form;
     form.show();
     QTextCursor(form.Memo->document()).insertText(QString(QString(99, QLatin1Char('a')) + u'\n').repeated(30000));
     ModalAnswerer answer;
-    // The letter is made ready for the disk before the save dialog: the error comes first.
-    answer.then(press(QMessageBox::Yes)).then(press(QMessageBox::Ok));
+    answer.then(press(QMessageBox::Yes));
+    // The letter is made ready for the disk before the save dialog: out of memory comes first.
+    if (!outOfMemory)
+        answer.then(chooseFile(path));
+    answer.then(press(QMessageBox::Ok));
     bool closed = true;
     {
-        const Failing failing("malloc", QStringLiteral("4194304"), ENOMEM);
-        closed = form.close();
+        std::optional<Failing> failing;
+        if (outOfMemory)
+            failing.emplace("malloc", QStringLiteral("4194304"), ENOMEM);
+        if (entry == QLatin1String("Exit")) {
+            run(form, "FileExit");
+            closed = !form.isVisible();
+        } else if (entry == QLatin1String("close box")) {
+            closed = form.close();
+        } else {
+            closed = form.mayClose();
+        }
     }
     QVERIFY(answer.allAnswered());
-    QCOMPARE(answer.seen().constLast().text, QStringLiteral("Out of memory."));
+    QCOMPARE(answer.seen().constLast().title, QStringLiteral("Corvana"));
+    QCOMPARE(answer.seen().constLast().text,
+             outOfMemory ? QStringLiteral("Out of memory.") : QStringLiteral("Cannot create file %1.").arg(path));
     QVERIFY(!closed);
     QVERIFY(form.isVisible());
     QVERIFY(form.isLetterModified());

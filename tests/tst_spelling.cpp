@@ -14,10 +14,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,19 +42,21 @@ void type(QWidget *edit, const QString &text)
     }
 }
 
-// The words that carry the spelling mark, in letter order, after the letter has been painted.
+// The words that carry the spelling mark, in letter order, one turn of the event loop after the
+// last change.
 QStringList shownMarks(QPlainTextEdit *memo)
 {
-    memo->viewport()->repaint();
-    QStringList words;
-    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
-        if (!block.layout())
-            continue;
-        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-            if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-                words << block.text().mid(range.start, range.length);
-        }
+    QCoreApplication::processEvents();
+    QList<QTextCursor> marks;
+    for (const QTextEdit::ExtraSelection &selection : memo->extraSelections()) {
+        if (selection.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+            marks << selection.cursor;
     }
+    std::sort(marks.begin(), marks.end(),
+              [](const QTextCursor &a, const QTextCursor &b) { return a.selectionStart() < b.selectionStart(); });
+    QStringList words;
+    for (const QTextCursor &mark : marks)
+        words << mark.selectedText();
     return words;
 }
 
@@ -119,6 +124,8 @@ private slots:
     void savedBytesAreTheLetters();
     void undoAndModifiedAsWithoutChecking();
     void onlyShownLinesAreChecked();
+    void wordsComingIntoViewAreMarked();
+    void changedLineRemarkedAtOnce();
     void overlongLinesAreNotChecked();
     void noDictionaryNoMarksNoWord_data();
     void noDictionaryNoMarksNoWord();
@@ -367,30 +374,115 @@ void TestSpelling::undoAndModifiedAsWithoutChecking()
         QCOMPARE(states[i], expected[i]);
 }
 
+namespace {
+
+// 3000 lines, with a misspelt word in the first, the middle and the last; more than the editor
+// takes in at once, so that the letter comes in piece by piece.
+QByteArray longLetter()
+{
+    const QByteArray known("A line of the letter, in words that are known.");
+    QByteArray letter;
+    for (int line = 1; line <= 3000; ++line) {
+        letter += line == 1 ? "Frist line" : line == 1500 ? "Midle line" : line == 3000 ? "Lasst line" : known;
+        letter += "\r\n";
+    }
+    return letter;
+}
+
+void wheelDown(QPlainTextEdit *memo, int notches)
+{
+    const QPointF at = memo->viewport()->rect().center();
+    QWheelEvent wheel(at, memo->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(memo->viewport(), &wheel);
+}
+
+}
+
 // A long letter is checked where it is shown; the rest waits until it comes into view.
 void TestSpelling::onlyShownLinesAreChecked()
 {
-    QByteArray letter;
-    for (int line = 1; line <= 3000; ++line) {
-        letter += line == 1 ? "Frist line" : line == 1500 ? "Midle line" : line == 3000 ? "Lasst line" : "A line";
-        letter += "\r\n";
-    }
     const QString file = path(QStringLiteral("long.txt"));
-    writeFileBytes(file, letter);
+    writeFileBytes(file, longLetter());
     auto form = makeForm();
     openLetter(*form, file);
     QCOMPARE(shownMarks(form->Memo), QStringList{"Frist"});
 
     QTest::keyClick(form->Memo, Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(shownMarks(form->Memo), (QStringList{"Frist", "Lasst"}));
+    QCOMPARE(shownMarks(form->Memo), QStringList{"Lasst"});
 
     // An edit far from the screen is checked when it is shown, not before.
     QTextCursor middle(form->Memo->document()->findBlockByNumber(1499));
     middle.insertText(QStringLiteral("Wrod "));
-    QCOMPARE(shownMarks(form->Memo), (QStringList{"Frist", "Lasst"}));
+    QCOMPARE(shownMarks(form->Memo), QStringList{"Lasst"});
     form->Memo->setTextCursor(middle);
     form->Memo->ensureCursorVisible();
-    QCOMPARE(shownMarks(form->Memo), (QStringList{"Frist", "Wrod", "Midle", "Lasst"}));
+    QCOMPARE(shownMarks(form->Memo), (QStringList{"Wrod", "Midle"}));
+}
+
+// The view moves while the caret stays put: by the wheel, by the scroll bar, and by a taller view.
+void TestSpelling::wordsComingIntoViewAreMarked()
+{
+    const QString file = path(QStringLiteral("scrolled.txt"));
+    writeFileBytes(file, longLetter());
+    auto form = makeForm();
+    openLetter(*form, file);
+    QPlainTextEdit *memo = form->Memo;
+    QScrollBar *bar = memo->verticalScrollBar();
+    const int shown = bar->pageStep();
+    QVERIFY(shown > 5 && shown < 100);
+
+    // The middle line a few lines below the screen, then wheeled into view.
+    bar->setValue(1499 - shown - 3);
+    QCOMPARE(shownMarks(memo), QStringList());
+    wheelDown(memo, 2);
+    QCOMPARE(shownMarks(memo), QStringList{"Midle"});
+
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCOMPARE(shownMarks(memo), QStringList{"Lasst"});
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCOMPARE(shownMarks(memo), QStringList{"Frist"});
+
+    bar->setValue(1499 - 2 * shown);
+    QCOMPARE(shownMarks(memo), QStringList());
+    memo->resize(memo->width(), memo->height() * 3);
+    QCOMPARE(shownMarks(memo), QStringList{"Midle"});
+    QCOMPARE(memo->textCursor().position(), 0);
+}
+
+// A change on a shown line, typed or undone, has the line marked again within one turn of the
+// event loop; the other lines keep their marks.
+void TestSpelling::changedLineRemarkedAtOnce()
+{
+    auto form = makeForm();
+    QPlainTextEdit *memo = form->Memo;
+    type(memo, QStringLiteral("We receive it.\nTeh end"));
+    QCOMPARE(shownMarks(memo), QStringList{"Teh"});
+
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(memo, Qt::Key_Right);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    QCOMPARE(memo->document()->firstBlock().text(), QStringLiteral("We recive it."));
+    QCOMPARE(shownMarks(memo), (QStringList{"recive", "Teh"}));
+    type(memo, QStringLiteral("e"));
+    QCOMPARE(shownMarks(memo), QStringList{"Teh"});
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(shownMarks(memo), (QStringList{"recive", "Teh"}));
+
+    // The line at the foot of a full screen, half shown.
+    const QString file = path(QStringLiteral("foot.txt"));
+    writeFileBytes(file, longLetter());
+    form.reset();
+    form = makeForm();
+    memo = form->Memo;
+    openLetter(*form, file);
+    QCOMPARE(shownMarks(memo), QStringList{"Frist"});
+    QTextCursor foot = memo->cursorForPosition(QPoint(0, memo->viewport()->height() - 1));
+    QVERIFY(foot.blockNumber() > 5 && foot.blockNumber() < 1499);
+    foot.movePosition(QTextCursor::EndOfBlock);
+    foot.insertText(QStringLiteral(" wrod"));
+    QCOMPARE(shownMarks(memo), (QStringList{"Frist", "wrod"}));
 }
 
 // A line longer than any letter's paragraph (encoded data, say) is not checked, and one that grows
@@ -407,6 +499,9 @@ void TestSpelling::overlongLinesAreNotChecked()
     QTextCursor first(form->Memo->document()->firstBlock());
     first.movePosition(QTextCursor::EndOfBlock);
     first.insertText(QString::fromLatin1(overlong));
+    QCOMPARE(shownMarks(form->Memo), QStringList());
+    form->Memo->setTextCursor(QTextCursor(form->Memo->document()->findBlockByNumber(1)));
+    form->Memo->ensureCursorVisible();
     QCOMPARE(shownMarks(form->Memo), QStringList{"Secnd"});
 }
 

@@ -4,6 +4,7 @@
 #include "document/letterfile.h"
 #include "platform/appdirs.h"
 #include "platform/cp932.h"
+#include "lettertext.h"
 #include "testutil.h"
 
 #include <QAction>
@@ -713,7 +714,7 @@ void TestTemplatesDictionary::badBytesReachTheLetterSaveable()
     QCOMPARE(answer.seen().size(), 1);
     const QByteArray bytes = sjis(shown) + "\r\n" + QByteArray("\r\n").repeated(TemplateLines - 1) + sjis(shown);
     QCOMPARE(readFileBytes(saved), bytes);
-    QCOMPARE(LetterFile::toEditorText(bytes), m_form->letterText());
+    QCOMPARE(toEditorText(bytes), m_form->letterText());
 }
 
 void TestTemplatesDictionary::shippedTemplateLoads_data()

@@ -109,6 +109,7 @@ private slots:
     void endsWith_data();
     void endsWith();
     void failedOpenKeepsIt();
+    void savingKeepsIt();
 
 private:
     void loadTemplate();
@@ -299,6 +300,24 @@ void TestTranslationPairing::failedOpenKeepsIt()
     m_form->Memo->setFocus();
     QTest::keyClick(m_form->Memo, Qt::Key_Down);
     QCOMPARE(highlightedLine(m_form->MemoJap), 4);
+}
+
+// Saving writes the letter as it stands: its lines stay paired, under a new name or the same.
+void TestTranslationPairing::savingKeepsIt()
+{
+    loadTemplate();
+    caretToLine(m_form->Memo, 6);
+    ModalAnswerer answer;
+    answer.then(chooseFile(m_dir.filePath(QStringLiteral("saved.txt"))));
+    int line = 6;
+    for (const char *command : {"FileSaveAs", "FileSave"}) {
+        run(*m_form, command);
+        QVERIFY(answer.allAnswered());
+        QVERIFY(m_form->Pairing->isActive());
+        QTest::keyClick(m_form->Memo, Qt::Key_Down);
+        QCOMPARE(highlightedLine(m_form->MemoJap), line++);
+    }
+    QVERIFY(!m_form->isLetterModified());
 }
 
 QTEST_MAIN(TestTranslationPairing)

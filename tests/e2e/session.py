@@ -137,6 +137,63 @@ def text_of(node):
         return None
 
 
+def pump(seconds):
+    """Takes in the accessibility bridge's events for `seconds`."""
+    from gi.repository import GLib
+    deadline = time.monotonic() + seconds
+    context = GLib.MainContext.default()
+    while True:
+        while context.iteration(False):
+            pass
+        if time.monotonic() >= deadline:
+            return
+        time.sleep(0.05)
+
+
+class CompleterPopup:
+    """The name box's completer popup. Qt leaves popups out of the accessible tree, so the popup's
+    list is taken from the bridge's event as it shows: a list with no parent. Its children are the
+    cells of the completions, a row of them per entry."""
+
+    def __init__(self):
+        import pyatspi
+        self.node = None
+        pyatspi.Registry.registerEventListener(self._showing, 'object:state-changed:showing')
+
+    def close(self):
+        import pyatspi
+        pyatspi.Registry.deregisterEventListener(self._showing, 'object:state-changed:showing')
+
+    def _showing(self, event):
+        try:
+            if event.detail1 and role(event.source) == 'list' and event.source.parent is None:
+                self.node = event.source
+        except Exception:
+            pass
+
+    def shown(self):
+        import pyatspi
+        pump(0)
+        try:
+            return self.node is not None and self.node.getState().contains(pyatspi.STATE_SHOWING)
+        except Exception:
+            return False
+
+    def entries(self):
+        """The names the popup shows, none when it is hidden. A list being refilled reads blank for
+        a moment, so the names are read until the bridge has them all."""
+        def read():
+            if not self.shown():
+                return ([],)
+            try:
+                columns = max(self.node.queryTable().nColumns, 1)
+                names = [self.node.getChildAtIndex(i).name for i in range(0, self.node.childCount, columns)]
+            except Exception:
+                return None
+            return (names,) if all(names) else None
+        return wait_for('the popup entries', read, timeout=5)[0]
+
+
 class Dialog:
     """A dialog of the program as the accessibility bridge shows it."""
 
@@ -174,21 +231,29 @@ class Program:
         """Mapped windows of the program besides the main window: dialogs, popups, tool tips."""
         return [w for w in visible_windows(self.process.pid) if w != self.main]
 
-    def wait_for_dialog(self, title=None):
-        def find():
-            app = accessible_app(self.process.pid)
-            if app is None:
-                return None
-            for node in descendants(app):
-                if role(node) in ('dialog', 'alert') and (title is None or node.name == title):
-                    try:
-                        if not node.getState().contains(__import__('pyatspi').STATE_SHOWING):
-                            continue
-                    except Exception:
-                        continue
-                    return Dialog(node)
+    def dialog(self, title=None):
+        """The dialog showing now, if any."""
+        app = accessible_app(self.process.pid)
+        if app is None:
             return None
-        return wait_for('a dialog' if title is None else 'the dialog ' + title, find)
+        for node in descendants(app):
+            if role(node) in ('dialog', 'alert') and (title is None or node.name == title):
+                try:
+                    if not node.getState().contains(__import__('pyatspi').STATE_SHOWING):
+                        continue
+                except Exception:
+                    continue
+                return Dialog(node)
+        return None
+
+    def wait_for_dialog(self, title=None):
+        return wait_for('a dialog' if title is None else 'the dialog ' + title, lambda: self.dialog(title))
+
+    def shows(self, start):
+        """Whether a text or a list entry of the program begins with `start`."""
+        app = accessible_app(self.process.pid)
+        return app is not None and any((text_of(n) if role(n) == 'text' else n.name or '').startswith(start)
+                                       for n in descendants(app) if role(n) in ('text', 'list item'))
 
     def wait_for_no_dialog(self):
         try:
@@ -240,6 +305,27 @@ class SessionTest(unittest.TestCase):
         wait_for('the letter saved', lambda: self.read(name) != b'Dear Tom,\r\n', timeout=5)
         self.assertEqual(self.read(name), b'ZDear Tom,\r\n')
 
+    def without_printers(self):
+        """The environment of a machine with no print scheduler at all: CUPS_SERVER names a socket
+        nobody serves, so the print dialog offers the PDF printer."""
+        return {'CUPS_SERVER': self.path('no-cups.sock')}
+
+    def print_to_pdf(self, program):
+        """File > Print, OK to the question, Print in the print dialog, which must be on the PDF
+        printer; returns the PDF file's save dialog."""
+        self.menu('f', 'p')
+        question = program.wait_for_dialog('ファイルの印刷')
+        self.assertIn('印刷を開始します。よろしいですか？', question.labels)
+        key('Return')
+        dialog = wait_for('the print dialog', lambda: self._print_dialog(program))
+        self.assertEqual([c for c in dialog.combo_boxes if 'PDF' in (c or '')], ['PDF ファイル'])
+        key('Return')
+        return program.wait_for_dialog('PDF ファイルに印刷')
+
+    def _print_dialog(self, program):
+        dialog = program.wait_for_dialog()
+        return dialog if any('PDF' in (c or '') for c in dialog.combo_boxes) else None
+
     def open_with_enter(self, path):
         """File > Open, the path typed as a user types it (with a pause that lets the name box's
         completer pop up), then Enter."""
@@ -264,21 +350,73 @@ class FileDialogs(SessionTest):
         self.assertEqual(leftovers, [])
 
     def test_every_showing_takes_a_typed_path_with_one_return(self):
-        """The second and third showings of the dialog, each in another folder, as the first: the
-        completer pops up over the folder typed so far, and one Return opens the full path."""
-        os.mkdir(self.path('a'))
-        os.mkdir(self.path('b'))
-        letters = [self.write(name, b'Dear Tom,\r\n') for name in ('first.txt', 'a/second.txt', 'b/third.txt')]
-        program = self.start()
-        for letter in letters:
-            self.menu('f', 'o')
-            program.wait_for_dialog()
-            type_text(os.path.dirname(letter))
-            time.sleep(1.5)
-            type_text('/' + os.path.basename(letter))
-            key('Return')
-            program.wait_for_no_dialog()
-        self.assert_typing_saved_into('b/third.txt')
+        """Three showings of each file dialog, each taking a full path typed at a person's pace
+        and one Return: the second in the first one's folder, the third in a folder below it. Each
+        folder on the way is the only entry of its parent, so that their rows line up in what the
+        dialog keeps of them from one showing to the next."""
+        places = ('a/b/one', 'a/b/two', 'a/b/c/three')
+        shows_heading = lambda path: wait_for('the lines read', lambda: self.program.shows('Heading ' + os.path.basename(path)))
+        kinds = [
+            # folder, title, opens the dialog, extension, waits for what the chosen file did
+            ('open', '開く', lambda: self.menu('f', 'o'), 'txt',
+             lambda path: wait_for('the letter', lambda: self.program.shows(self.read(path).decode().rstrip()))),
+            ('save', 'Save AS', lambda: self.menu('f', 'a'), 'txt',
+             lambda path: wait_for('the letter saved', lambda: self.read(path) == b'Letter three\r\n')),
+            ('pdf', 'PDF ファイルに印刷', lambda: self.print_to_pdf(self.program), 'pdf',
+             lambda path: wait_for('the PDF', lambda: os.path.exists(path) and self.read(path).startswith(b'%PDF'))),
+            ('dictionary', '開く', lambda: key('ctrl+l'), 'edic', shows_heading),
+            ('template', '開く', self.load_template, 'etemp', shows_heading),
+        ]
+        for folder, _, _, extension, _ in kinds:
+            os.makedirs(self.path(folder + '/a/b/c'))
+            for place in places:
+                name = '%s/%s.%s' % (folder, place, extension)
+                if extension == 'txt':
+                    # letters to open, and letters that Save As replaces without asking
+                    self.write(name, b'Letter %s\r\n' % os.path.basename(place).encode() if folder == 'open' else b'old\r\n')
+                elif extension != 'pdf':
+                    pairs = ['Heading ' + os.path.basename(name), '見出し', 'Line', '行']
+                    self.write(name, '\r\n'.join(pairs * 10).encode('cp932') + b'\r\n')
+        self.popup = CompleterPopup()
+        self.addCleanup(self.popup.close)
+        self.start(environment=self.without_printers())
+        for folder, title, show, extension, check in kinds:
+            for place in places:
+                with self.subTest(dialog=folder, file=place):
+                    path = self.path('%s/%s.%s' % (folder, place, extension))
+                    show()
+                    self.choose_typed(title, path)
+                    check(path)
+
+    def load_template(self):
+        """Template > Open, answering No when the letter that the last template made is to be saved."""
+        key('ctrl+t')
+        if self.program.wait_for_dialog().title == SAVE_CAPTION:
+            key('n')
+
+    def choose_typed(self, title, path):
+        """Types the full `path` over whatever the name box of the dialog `title` holds and presses
+        Return once. The dialog must close on it, and the completer may offer only names in the
+        typed folder that begin with the typed name."""
+        dialog = self.program.wait_for_dialog(title)
+        self.assertEqual(self.popup.entries(), [], 'the completer is up before anything was typed')
+        box = next(n for n in descendants(dialog.node) if role(n) == 'text')
+        key('ctrl+a')
+        run(['xdotool', 'type', '--delay', '80', path])
+        wait_for('the name box to hold the path', lambda: text_of(box) == path, timeout=10)
+        folder, name = os.path.split(path)
+        offered = self.popup.entries()
+        self.assertLessEqual(set(offered), {entry for entry in os.listdir(folder) if entry.startswith(name)},
+                             'the completer offers %r for %s' % (offered, path))
+        key('Return')
+        try:
+            wait_for('the dialog to close', lambda: not self.program.dialog(title), timeout=5)
+        except AssertionError:
+            left = text_of(box), self.popup.entries()
+            while self.program.dialog(title):
+                key('Escape')
+            self.fail('one Return left the dialog open, its name box holding %r and the completer offering %r' % left)
+        self.program.wait_for_no_dialog()
 
     def test_save_as_name_box_after_open_and_after_new(self):
         letter = self.write('first.txt', b'first\r\n')
@@ -379,19 +517,10 @@ class LookupMenus(SessionTest):
         pyatspi.Registry.deregisterEventListener(self.listener, 'object:state-changed:focused')
         super().tearDown()
 
-    def pump(self, seconds):
-        from gi.repository import GLib
-        deadline = time.monotonic() + seconds
-        context = GLib.MainContext.default()
-        while time.monotonic() < deadline:
-            while context.iteration(False):
-                pass
-            time.sleep(0.05)
-
     def focused_item(self):
         """The menu item that has the focus now, once one has it."""
         def item():
-            self.pump(0.2)
+            pump(0.2)
             for node in reversed(self.focused):
                 if role(node) in ('menu item', 'menu'):
                     try:
@@ -520,26 +649,10 @@ class Help(SessionTest):
 
 
 class Printing(SessionTest):
-    """A machine with no print scheduler at all: CUPS_SERVER names a socket nobody serves."""
+    """A machine with no print scheduler at all."""
 
     def start_without_printers(self, letter):
-        return self.start(letter, environment={'CUPS_SERVER': self.path('no-cups.sock')})
-
-    def print_to_pdf(self, program):
-        """File > Print, OK to the question, Print in the print dialog, which must be on the PDF
-        printer; returns the PDF file's save dialog."""
-        self.menu('f', 'p')
-        question = program.wait_for_dialog('ファイルの印刷')
-        self.assertIn('印刷を開始します。よろしいですか？', question.labels)
-        key('Return')
-        dialog = wait_for('the print dialog', lambda: self._print_dialog(program))
-        self.assertEqual([c for c in dialog.combo_boxes if 'PDF' in (c or '')], ['PDF ファイル'])
-        key('Return')
-        return program.wait_for_dialog('PDF ファイルに印刷')
-
-    def _print_dialog(self, program):
-        dialog = program.wait_for_dialog()
-        return dialog if any('PDF' in (c or '') for c in dialog.combo_boxes) else None
+        return self.start(letter, environment=self.without_printers())
 
     def test_pdf_printer_writes_the_letter(self):
         letter = self.write('thanks.txt', b''.join(b'Line %02d\r\n' % n for n in range(1, 51)))
