@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QSessionManager>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <csignal>
@@ -43,5 +44,8 @@ int main(int argc, char *argv[])
         QApplication::setWindowIcon(icon);
     });
     openCommandLineFile(Form1, QCoreApplication::arguments());
-    return app.exec();
+    const int status = app.exec();
+    // Dictionaries still being read are read to the end, or told to stop, before the program ends.
+    QThreadPool::globalInstance()->waitForDone();
+    return status;
 }

@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -188,14 +189,26 @@ LetterSpelling::LetterSpelling(QPlainTextEdit *letter)
     m_folder = SpellDictionaries::folder();
 }
 
+// A letter with text is checked at once. The empty letter of the start-up needs no dictionary
+// until it gets text, so it leaves the machine to the start-up until that is over.
 void LetterSpelling::loadDictionaries()
 {
-    auto *watcher = new QFutureWatcher<SpellDictionaries::Shared>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        adopt(watcher->result());
-        watcher->deleteLater();
+    QTextDocument *letter = m_letter->document();
+    auto *wait = new QTimer(this);
+    wait->setSingleShot(true);
+    connect(wait, &QTimer::timeout, this, [this, letter, wait] {
+        disconnect(letter, nullptr, wait, nullptr);
+        wait->deleteLater();
+        auto *watcher = new QFutureWatcher<SpellDictionaries::Shared>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+            adopt(watcher->result());
+            watcher->deleteLater();
+        });
+        watcher->setFuture(SpellDictionaries::load(m_folder));
     });
-    watcher->setFuture(SpellDictionaries::load(m_folder));
+    connect(letter, &QTextDocument::contentsChanged, wait, [wait] { wait->start(0); });
+    const bool hasText = letter->characterCount() > letter->blockCount();
+    wait->start(hasText ? std::chrono::milliseconds(0) : StartUpSettles);
 }
 
 void LetterSpelling::adopt(const SpellDictionaries::Shared &dictionaries)

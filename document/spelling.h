@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QTextCharFormat>
 
+#include <chrono>
 #include <functional>
 #include <limits>
 
@@ -47,6 +48,8 @@ class LetterSpelling : public QObject
 public:
     static constexpr int MostSuggestions = 5;
     static constexpr int LongestCheckedLine = 10000;
+    // How long after the window is first drawn data that nothing needs yet waits to be read.
+    static constexpr std::chrono::milliseconds StartUpSettles{250};
 
     explicit LetterSpelling(QPlainTextEdit *letter);
 

@@ -10,13 +10,12 @@
 #include <QFutureWatcher>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPromise>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
-#include <thread>
 
 namespace {
 
@@ -28,26 +27,6 @@ LookupDictionaries::Paths &currentPaths()
                                            QStringLiteral("/usr/share/mythes/th_en_US_v2.idx"),
                                            QStringLiteral("/usr/share/mythes/th_en_US_v2.dat")};
     return paths;
-}
-
-// The loads started this run. A load still running when the program ends is told to stop, and
-// its thread is joined, so that none is cut off while it reads.
-struct Loads {
-    QList<QPair<LookupDictionaries::Paths, QFuture<LookupDictionaries::Shared>>> byPaths;
-    std::vector<std::thread> threads;
-    std::atomic<bool> ending{false};
-    ~Loads()
-    {
-        ending = true;
-        for (std::thread &thread : threads)
-            thread.join();
-    }
-};
-
-Loads &loads()
-{
-    static Loads all;
-    return all;
 }
 
 QString escaped(QString caption)
@@ -221,16 +200,16 @@ bool LookupDictionaries::available(const Paths &paths)
 
 QFuture<LookupDictionaries::Shared> LookupDictionaries::load(const Paths &paths)
 {
-    Loads &all = loads();
-    for (const auto &started : all.byPaths) {
-        if (started.first == paths)
-            return started.second;
+    static QList<QPair<Paths, QFuture<Shared>>> started;
+    for (const auto &load : std::as_const(started)) {
+        if (load.first == paths)
+            return load.second;
     }
-    QPromise<Shared> promise;
-    QFuture<Shared> future = promise.future();
-    all.byPaths.append({paths, future});
-    all.threads.emplace_back([promise = std::move(promise), paths, &ending = all.ending]() mutable {
-        promise.start();
+    // EDICT takes a second or more to read: a program that ends before then does not wait for it.
+    static std::atomic<bool> ending{false};
+    if (started.isEmpty())
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { ending = true; });
+    const QFuture<Shared> future = QtConcurrent::run([paths] {
         auto dictionaries = std::make_shared<LookupDictionaries>();
         // The lookups are a help beside the letter: when memory runs out while they are read,
         // the program goes on without them, as on a machine that lacks their files.
@@ -240,9 +219,9 @@ QFuture<LookupDictionaries::Shared> LookupDictionaries::load(const Paths &paths)
         } catch (const std::exception &) {
             dictionaries = std::make_shared<LookupDictionaries>();
         }
-        promise.addResult(dictionaries);
-        promise.finish();
+        return dictionaries;
     });
+    started.append({paths, future});
     return future;
 }
 
@@ -338,11 +317,11 @@ WordLookup::WordLookup(QPlainTextEdit *letter, QPlainTextEdit *translation, Lett
     connect(spelling, &LetterSpelling::contextMenuOpening, this, &WordLookup::addLetterEntries);
     translation->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(translation, &QWidget::customContextMenuRequested, this, &WordLookup::showTranslationMenu);
-    // The dictionaries are read once the spelling dictionaries are in and the marks they bring
-    // have been drawn, so that they take nothing from the start-up or the first spelling marks.
+    // The dictionaries are read a while after the spelling dictionaries are in, so that they take
+    // nothing from the start-up or the first spelling marks.
     if (m_available) {
         connect(spelling, &LetterSpelling::loaded, this,
-                [this] { QTimer::singleShot(0, this, &WordLookup::startLoading); });
+                [this] { QTimer::singleShot(LetterSpelling::StartUpSettles, this, &WordLookup::startLoading); });
     }
 }
 

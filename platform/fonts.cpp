@@ -6,8 +6,10 @@
 
 namespace {
 
-// Only the families this machine has. Qt asks fontconfig about every family it does not know,
-// once for each font made, which cost more than building the rest of the window; where none is
+// The first of the families this machine has. Qt asks fontconfig about every family it does not
+// know, once for each font made, and a font of several families has Qt work out the fallback
+// fonts of each writing system at once, where one family has that wait until a character is
+// missing from it; either cost more than building the rest of the window. Where none is
 // installed, the whole list goes to Qt, so that fontconfig's aliases still have their say.
 QStringList installed(const QStringList &families)
 {
@@ -15,12 +17,11 @@ QStringList installed(const QStringList &families)
         const QStringList all = QFontDatabase::families();
         return QSet<QString>(all.cbegin(), all.cend());
     }();
-    QStringList present;
     for (const QString &family : families) {
         if (known.contains(family))
-            present.append(family);
+            return {family};
     }
-    return present.isEmpty() ? families : present;
+    return families;
 }
 
 QFont makeFont(const QStringList &families, int pixelSize, bool bold)

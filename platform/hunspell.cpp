@@ -5,14 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QPromise>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <hunspell.hxx>
 
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -20,24 +19,6 @@ QString &dictionaryFolder()
 {
     static QString folder = QStringLiteral("/usr/share/hunspell");
     return folder;
-}
-
-// The loads started this run. Their threads are joined when the program ends, so none is cut
-// off while it still reads.
-struct Loads {
-    QHash<QString, QFuture<SpellDictionaries::Shared>> byFolder;
-    std::vector<std::thread> threads;
-    ~Loads()
-    {
-        for (std::thread &thread : threads)
-            thread.join();
-    }
-};
-
-Loads &loads()
-{
-    static Loads all;
-    return all;
 }
 
 }
@@ -81,25 +62,21 @@ QString SpellDictionaries::namesDictionary()
 
 QFuture<SpellDictionaries::Shared> SpellDictionaries::load(const QString &folder)
 {
-    Loads &all = loads();
-    const auto started = all.byFolder.constFind(folder);
-    if (started != all.byFolder.cend())
-        return *started;
-    QPromise<Shared> promise;
-    QFuture<Shared> future = promise.future();
-    all.byFolder.insert(folder, future);
-    all.threads.emplace_back([promise = std::move(promise), folder]() mutable {
-        promise.start();
-        promise.addResult(std::make_shared<SpellDictionaries>(folder));
-        promise.finish();
-    });
+    static QHash<QString, QFuture<Shared>> started;
+    const auto found = started.constFind(folder);
+    if (found != started.cend())
+        return *found;
+    // The names' path is found here, as it asks the application object, which the reading thread
+    // may outlive.
+    const QFuture<Shared> future = QtConcurrent::run(
+        [folder, names = namesDictionary()] { return std::make_shared<SpellDictionaries>(folder, names); });
+    started.insert(folder, future);
     return future;
 }
 
-SpellDictionaries::SpellDictionaries(const QString &folder)
+SpellDictionaries::SpellDictionaries(const QString &folder, const QString &names)
 {
-    const QByteArray names = QFile::encodeName(namesDictionary());
-    const bool haveNames = QFileInfo(namesDictionary()).isFile();
+    const bool haveNames = QFileInfo(names).isFile();
     for (const char *language : {"en_US", "en_GB"}) {
         const QString base = folder + QLatin1Char('/') + QLatin1String(language);
         const QString aff = base + QStringLiteral(".aff");
@@ -114,7 +91,7 @@ SpellDictionaries::SpellDictionaries(const QString &folder)
         if (!QStringEncoder(dictionary->encoding.constData()).isValid())
             continue;
         if (haveNames)
-            dictionary->speller->add_dic(names.constData());
+            dictionary->speller->add_dic(QFile::encodeName(names).constData());
         m_dictionaries.push_back(std::move(dictionary));
     }
 }

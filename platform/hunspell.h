@@ -21,12 +21,12 @@ public:
     // words.
     static QString namesDictionary();
 
-    // Reads the dictionaries of `folder` on a thread of their own, since that takes a good part of
-    // a second; each folder is read once a run and its dictionaries are then shared.
+    // Reads the dictionaries of `folder` on Qt's global thread pool, since that takes longer than
+    // the rest of the start-up; each folder is read once a run and its dictionaries are then shared.
     using Shared = std::shared_ptr<SpellDictionaries>;
     static QFuture<Shared> load(const QString &folder);
 
-    explicit SpellDictionaries(const QString &folder);
+    explicit SpellDictionaries(const QString &folder, const QString &names = namesDictionary());
     ~SpellDictionaries();
     SpellDictionaries(const SpellDictionaries &) = delete;
     SpellDictionaries &operator=(const SpellDictionaries &) = delete;
