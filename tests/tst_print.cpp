@@ -607,8 +607,10 @@ private:
 void TestPrint::linesAreReadAsTheJobGoesOn()
 {
     Printing printing;
-    const int before = 3000;
-    const int after = 2000;
+    // The edit comes some 10 ms into the job: about 800 lines here, three times as many on a busy
+    // machine. The letter is long enough for it to land before the new end either way.
+    const int before = 9000;
+    const int after = 6000;
     printing.form.Memo->setPlainText(numberedLines(before));
     // The events run first as the job begins, before any line; the second time, lines are done.
     DuringJob edit(printing.form, 1, [&printing] { printing.form.Memo->setPlainText(numberedLines(after, 5001)); });
