@@ -9,7 +9,6 @@
 #include "platform/appdirs.h"
 #include "platform/apptitle.h"
 #include "platform/errorbox.h"
-#include "platform/errors.h"
 #include "platform/fonts.h"
 
 #include <QAction>
@@ -275,16 +274,7 @@ bool TForm1::isLetterModified() const
 
 void TForm1::guard(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (const SilentAbort &) {
-    } catch (const UserError &error) {
-        showErrorBox(this, error.text());
-    } catch (const std::bad_alloc &) {
-        showErrorBox(this, QStringLiteral("Out of memory"));
-    } catch (const std::exception &error) {
-        showErrorBox(this, QString::fromLocal8Bit(error.what()));
-    }
+    showingErrors(this, handler);
 }
 
 bool TForm1::mayClose()

@@ -98,9 +98,8 @@ public:
     void GetDictionary(QObject *Sender);
     void AboutBtnClick(QObject *Sender);
 
-    // Runs one handler; an error that leaves it is shown in the error box, a silent abort is
-    // swallowed. Every way into the program's code runs under it: the commands and controls, the
-    // close check, a dropped or named file. No exception ever reaches Qt's event loop.
+    // Runs one handler under showingErrors(): the commands and controls, the close check, a
+    // dropped or named file. The context menus' own entries use showingErrors() as well.
     void guard(const std::function<void()> &handler);
 
     // Controls, named as the rest of the program knows them.

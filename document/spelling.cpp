@@ -3,6 +3,7 @@
 #include "document/displayparagraphs.h"
 #include "document/undostep.h"
 #include "platform/cp932.h"
+#include "platform/errorbox.h"
 
 #include <QAction>
 #include <QEvent>
@@ -362,12 +363,13 @@ void LetterSpelling::showContextMenu(const QPoint &at)
         for (const QString &suggestion : suggestions(text)) {
             auto *replace = new QAction(QString(suggestion).replace(u'&', QStringLiteral("&&")), menu);
             connect(replace, &QAction::triggered, this, [this, word = QTextCursor(word), suggestion] {
-                replaceAsOwnUndoStep(m_letter, word, suggestion);
+                showingErrors(m_letter->window(), [&] { replaceAsOwnUndoStep(m_letter, word, suggestion); });
             });
             menu->insertAction(standard, replace);
         }
         auto *ignore = new QAction(QStringLiteral("この単語を無視"), menu);
-        connect(ignore, &QAction::triggered, this, [this, text] { this->ignore(text); });
+        connect(ignore, &QAction::triggered, this,
+                [this, text] { showingErrors(m_letter->window(), [&] { this->ignore(text); }); });
         menu->insertAction(standard, ignore);
         menu->insertSeparator(standard);
     }

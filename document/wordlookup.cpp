@@ -2,6 +2,7 @@
 
 #include "document/undostep.h"
 #include "platform/cp932.h"
+#include "platform/errorbox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -394,8 +395,9 @@ QMenu *WordLookup::englishMenu(const QString &word, QMenu *parent)
                                                         : entry.headword + QStringLiteral("【") + entry.reading
                                                               + QStringLiteral("】");
         auto *choice = new QAction(escaped(heading + u' ' + entry.glosses.first().text), submenu);
-        connect(choice, &QAction::triggered, this,
-                [japanese = entry.headword] { QApplication::clipboard()->setText(japanese); });
+        connect(choice, &QAction::triggered, this, [this, japanese = entry.headword] {
+            showingErrors(m_letter->window(), [&] { QApplication::clipboard()->setText(japanese); });
+        });
         submenu->addAction(choice);
     }
     submenu->setEnabled(!found.entries.isEmpty());
@@ -422,7 +424,7 @@ QMenu *WordLookup::synonymMenu(const QTextCursor &word, QMenu *parent)
                 continue;
             auto *choice = new QAction(escaped(replacement), submenu);
             connect(choice, &QAction::triggered, this, [this, word = QTextCursor(word), replacement] {
-                replaceAsOwnUndoStep(m_letter, word, replacement);
+                showingErrors(m_letter->window(), [&] { replaceAsOwnUndoStep(m_letter, word, replacement); });
             });
             submenu->addAction(choice);
             ++offered;
@@ -475,10 +477,12 @@ QMenu *WordLookup::japaneseMenu(const JapaneseLookup &found, const QString &aske
         auto *choice = new QAction(escaped(caption), submenu);
         // As a phrase is inserted: at the letter's caret, in place of its selection.
         connect(choice, &QAction::triggered, this, [this, english = rendering.english] {
-            QTextCursor cursor = m_letter->textCursor();
-            insertAsOwnUndoStep(cursor, english);
-            m_letter->setTextCursor(cursor);
-            m_letter->ensureCursorVisible();
+            showingErrors(m_letter->window(), [&] {
+                QTextCursor cursor = m_letter->textCursor();
+                insertAsOwnUndoStep(cursor, english);
+                m_letter->setTextCursor(cursor);
+                m_letter->ensureCursorVisible();
+            });
         });
         submenu->addAction(choice);
     }
