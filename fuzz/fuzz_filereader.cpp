@@ -10,8 +10,6 @@
 #include "platform/cp932.h"
 #include "platform/errors.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <optional>
 
@@ -33,16 +31,6 @@ Reading readText(const QString &path, qint64 capacity)
     return reading;
 }
 
-QString onDisk(const QByteArray &bytes)
-{
-    static QTemporaryDir folder;
-    FUZZ_CHECK(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("letter.txt"));
-    QFile file(path);
-    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    FUZZ_CHECK(file.write(bytes) == bytes.size());
-    return path;
-}
 
 QString editorTextByRule(const QByteArray &bytes)
 {

@@ -10,22 +10,13 @@
 #include "platform/errors.h"
 #include "tests/lettertext.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
 // The editor's text as Open makes it: the file read, then decoded in pieces of the given sizes.
 QString opened(const QByteArray &bytes, const QList<qsizetype> &pieces)
 {
-    static QTemporaryDir folder;
-    FUZZ_CHECK(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("letter.txt"));
-    {
-        QFile file(path);
-        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        FUZZ_CHECK(file.write(bytes) == bytes.size());
-    }
+    const QString path = onDisk(bytes);
     bool fileEmpty = false;
     LetterFile::EditorTextReader reader(LetterFile::readText(path, &fileEmpty));
     FUZZ_CHECK(fileEmpty == bytes.isEmpty());

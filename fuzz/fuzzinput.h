@@ -5,8 +5,10 @@
 #include "fuzzcheck.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <csignal>
@@ -108,3 +110,15 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_writer;
 };
+
+// `bytes` as the one file of a folder of the run's own; each call writes it anew.
+inline QString onDisk(const QByteArray &bytes)
+{
+    static QTemporaryDir folder;
+    FUZZ_CHECK(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("letter.txt"));
+    QFile file(path);
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(file.write(bytes) == bytes.size());
+    return path;
+}
