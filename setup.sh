@@ -27,11 +27,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The program alone for run; the tests and the benchmarks as well for test.
+# The program alone for run; the tests and the benchmarks as well for test, where a compiler
+# warning fails the build.
 everything=OFF
 [ "$mode" = test ] && everything=ON
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DBUILD_TESTING=$everything -DCORVANA_BENCHMARKS=$everything
+      -DBUILD_TESTING=$everything -DCORVANA_BENCHMARKS=$everything -DCMAKE_COMPILE_WARNING_AS_ERROR=$everything
 cmake --build "$build_dir" -j"$(nproc)"
 
 case "$mode" in
