@@ -11,8 +11,8 @@ class QPushButton;
 // page lies directly beneath it.
 extern const QString HomePageAddress;
 
-// The about box: created hidden with the main window, shown modally by the About command, the
-// same every time.
+// The about box: made the first time the About command shows it, then kept with the main window
+// and shown modally, the same every time.
 class TAboutBox : public QDialog
 {
     Q_OBJECT
