@@ -76,6 +76,7 @@ void LetterGrammar::load(const EnglishChecker::KnownWord &knownWord)
     auto *watcher = new QFutureWatcher<Checker>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         m_checker = watcher->result();
+        m_loaded = true;
         watcher->deleteLater();
         m_letterChanged = true;
         m_marks->remark();

@@ -43,7 +43,7 @@ public:
     // Where the rules are: the program's data folder's grammar/.
     static QString folder();
 
-    bool isLoaded() const { return bool(m_checker); }
+    bool isLoaded() const { return m_loaded; }
     // For the rest of the run; nothing is kept on disk.
     void ignoreRule(const QString &rule);
 
@@ -63,6 +63,7 @@ private:
     QTextDocument *m_document;
     LetterMarks *m_marks;
     bool m_loadStarted = false;
+    bool m_loaded = false;
     std::shared_ptr<const EnglishChecker> m_checker;
     QTextCharFormat m_mark;
     QSet<QString> m_ignored;

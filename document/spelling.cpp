@@ -171,6 +171,7 @@ LetterSpelling::LetterSpelling(QPlainTextEdit *letter)
     m_marks->addProvider(LetterMarks::Layer::Spelling, this, this);
     LetterMenu::of(letter)->addEntries(LetterMenu::Place::Spelling, this, &LetterSpelling::addMenuEntries);
     letter->viewport()->installEventFilter(this);
+    // The viewport's last events come once the letter is no editor any more.
     connect(letter, &QObject::destroyed, this, [this] { m_letter = nullptr; });
 
     // Reading the dictionaries takes more processor time than the whole start-up; it waits until
