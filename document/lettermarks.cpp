@@ -32,8 +32,8 @@ LetterMarks::LetterMarks(QPlainTextEdit *letter) : QObject(letter), m_letter(let
             markSoon();
     });
     letter->viewport()->installEventFilter(this);
-    // The letter's own parts go before its children do, and their going sends the letter signals
-    // and its viewport events; by then it is no editor any more, to be asked for its lines.
+    // The letter's viewport and document go after the letter has stopped being an editor and
+    // before the marks go; what they send on their way is no change to mark.
     connect(letter, &QObject::destroyed, this, &LetterMarks::detach);
 }
 
