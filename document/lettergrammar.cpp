@@ -18,8 +18,8 @@
 
 namespace {
 
-// Enough for every line on any screen, many times over.
-constexpr qsizetype LinesKept = 2000;
+// A few screens' lines; a line may be 10,000 characters.
+constexpr qsizetype LinesKept = 256;
 
 const QString RemoveCaption = QStringLiteral("（削除）");
 const QString IgnoreRuleCaption = QStringLiteral("このルールを無視");
