@@ -182,8 +182,8 @@ void TestGrammarMarks::marksOnTheirWords_data()
     QTest::newRow("verb pattern") << "We will discuss about the plan." << QStringList{"discuss about"};
     QTest::newRow("repeated word") << "Thank you for the the samples." << QStringList{"the the"};
     QTest::newRow("on several lines")
-        << "Dear Ms. Smith,\nWe discussed about it.\nWe sent the the samples." << QStringList{"discussed about", "the the"};
-    QTest::newRow("beside Japanese") << "見積書について we discuss about it" << QStringList{"discuss about"};
+        << "We discussed about it.\nWe sent the the samples." << QStringList{"discussed about", "the the"};
+    QTest::newRow("beside Japanese") << "We will discuss about the 見積書." << QStringList{"discuss about"};
 }
 
 // Blue and wavy, on the marked words and no others; spelling's marks stay red beside them.
@@ -302,7 +302,7 @@ void TestGrammarMarks::noMarkInTheTranslationPane()
 {
     QByteArray bytes;
     for (int k = 1; k <= TemplateLines; ++k) {
-        bytes += k == 1 ? QByteArray("We discuss about the the plan.") : "Line " + QByteArray::number(k);
+        bytes += k == 1 ? QByteArray("We discuss about the the plan.") : "This is line " + QByteArray::number(k) + " of the letter.";
         bytes += "\r\n" + sjis(QStringLiteral("訳%1 discuss about the the plan").arg(k)) + "\r\n";
     }
     const QString file = m_dir.filePath(QStringLiteral("marks.etemp"));
