@@ -75,14 +75,16 @@ void LetterGrammar::load(const EnglishChecker::KnownWord &knownWord)
     using Checker = std::shared_ptr<const EnglishChecker>;
     auto *watcher = new QFutureWatcher<Checker>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        m_checker = watcher->result();
+        if (watcher->future().resultCount() > 0)
+            m_checker = watcher->result();
         m_loaded = true;
         watcher->deleteLater();
         m_letterChanged = true;
         m_marks->remark();
         emit loaded();
     });
-    watcher->setFuture(QtConcurrent::run([folder = folder(), knownWord] { return EnglishChecker::load(folder, knownWord); }));
+    watcher->setFuture(
+        QtConcurrent::run([folder = folder(), knownWord] { return EnglishChecker::load(folder, knownWord); }));
 }
 
 void LetterGrammar::ignoreRule(const QString &rule)

@@ -302,7 +302,8 @@ void TestGrammarMarks::noMarkInTheTranslationPane()
 {
     QByteArray bytes;
     for (int k = 1; k <= TemplateLines; ++k) {
-        bytes += k == 1 ? QByteArray("We discuss about the the plan.") : "This is line " + QByteArray::number(k) + " of the letter.";
+        bytes += k == 1 ? QByteArray("We discuss about the the plan.")
+                        : "This is line " + QByteArray::number(k) + " of the letter.";
         bytes += "\r\n" + sjis(QStringLiteral("訳%1 discuss about the the plan").arg(k)) + "\r\n";
     }
     const QString file = m_dir.filePath(QStringLiteral("marks.etemp"));
