@@ -2,6 +2,7 @@
 
 #include "datafiles/translationpairing.h"
 #include "document/displayparagraphs.h"
+#include "document/lettergrammar.h"
 #include "document/letterloader.h"
 #include "document/spelling.h"
 #include "document/wordlookup.h"
@@ -154,6 +155,7 @@ TForm1::TForm1(QWidget *parent)
     Loader = new LetterLoader(Memo);
     connect(Loader, &LetterLoader::replacing, this, &TForm1::replacingLetter);
     Spelling = new LetterSpelling(Memo);
+    Grammar = new LetterGrammar(Memo, Spelling);
     Pairing = new TranslationPairing(Memo, MemoJap);
     Lookup = new WordLookup(Memo, MemoJap, Spelling);
     createCommands(content);

@@ -24,6 +24,7 @@ class QToolBar;
 class QToolButton;
 class TAboutBox;
 class PrinterSelection;
+class LetterGrammar;
 class LetterLoader;
 class LetterSpelling;
 class TranslationPairing;
@@ -126,8 +127,9 @@ public:
 
     // Opens letter files into the letter editor.
     LetterLoader *Loader = nullptr;
-    // Writing help: spelling marks in the letter, the translation of the caret's line.
+    // Writing help: spelling and grammar marks in the letter, the translation of the caret's line.
     LetterSpelling *Spelling = nullptr;
+    LetterGrammar *Grammar = nullptr;
     TranslationPairing *Pairing = nullptr;
     // Dictionary lookups in the context menus of the letter and the translation pane.
     WordLookup *Lookup = nullptr;

@@ -1,5 +1,6 @@
 #include "document/wordlookup.h"
 
+#include "document/lettermenu.h"
 #include "document/undostep.h"
 #include "platform/cp932.h"
 #include "platform/errorbox.h"
@@ -315,7 +316,7 @@ WordLookup::WordLookup(QPlainTextEdit *letter, QPlainTextEdit *translation, Lett
     : QObject(letter), m_letter(letter), m_translation(translation), m_paths(LookupDictionaries::paths()),
       m_available(LookupDictionaries::available(m_paths))
 {
-    connect(spelling, &LetterSpelling::contextMenuOpening, this, &WordLookup::addLetterEntries);
+    LetterMenu::of(letter)->addEntries(LetterMenu::Place::Lookups, this, &WordLookup::addLetterEntries);
     translation->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(translation, &QWidget::customContextMenuRequested, this, &WordLookup::showTranslationMenu);
     // The dictionaries are read a while after the spelling dictionaries are in, so that they take
