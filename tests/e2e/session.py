@@ -14,6 +14,7 @@ import sys
 import tempfile
 import time
 import unittest
+import unicodedata
 import warnings
 
 PROGRAM = None
@@ -689,7 +690,10 @@ class Printing(SessionTest):
         pdf = self.path('thanks.pdf')
         info = wait_for('the PDF', lambda: os.path.exists(pdf) and run(['pdfinfo', pdf], check=False), timeout=20)
         self.assertEqual(re.search(r'^Pages:\s*(\d+)', info, re.M).group(1), '2')
-        lines = [line.strip() for line in run(['pdftotext', '-layout', pdf, '-']).splitlines() if line.strip()]
+        # The PDF's fonts join ff, fi and fl of the printed path into ligatures, which pdftotext
+        # gives back as one character each.
+        text = unicodedata.normalize('NFKC', run(['pdftotext', '-layout', pdf, '-']))
+        lines = [line.strip() for line in text.splitlines() if line.strip()]
         self.assertEqual(lines[0], letter)
         self.assertEqual(lines[1], 'Line 01')
         self.assertEqual(lines[-1], 'Line 50')
