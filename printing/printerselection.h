@@ -17,7 +17,8 @@ class QPrinter;
 // exactly its name. The list of installed printers is taken then, once for the whole run.
 //
 // Besides the system's printers there is always the PDF printer, which writes the pages to a PDF
-// file named at each print; a machine with no printer at all starts on it.
+// file named at each print; where the system names no usable default printer (none at all, or
+// queues but no default among them) the selection starts on it.
 class PrinterSelection : public QObject
 {
     Q_OBJECT
@@ -41,7 +42,8 @@ public:
 
     const QStringList &installedPrinters() const { return m_installed; }
 
-    // Raises "There is no default printer currently selected" while there is no current printer.
+    // Raises "There is no default printer currently selected" while there is no current printer,
+    // which the PDF printer now rules out.
     QPrinter &current();
     // A new printer with the current printer and settings, for a dialog to work on: a dialog
     // that is dismissed then leaves the selection as it was.
