@@ -3,6 +3,7 @@
 #include "printing/letterjob.h"
 #include "printing/printerdialogs.h"
 #include "printing/printerselection.h"
+#include "printing/sendingjob.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -52,24 +53,28 @@ void TForm1::FilePrintClick(QObject *)
         return;
     PrinterSelection &selection = selectionOf(*this);
     const std::unique_ptr<QPrinter> chosen = selection.copyOfCurrent();
-    LetterPrintDialog dialog(chosen.get(), PrinterSelection::isPdfPrinter(selection.current()), this);
+    LetterPrintDialog dialog(chosen.get(), PrinterSelection::isPdfPrinter(selection.current()), selection.isForSending(),
+                             this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    selection.adopt(*chosen);
+    selection.adopt(*chosen, dialog.forSending());
     if (PrinterSelection::isPdfPrinter(selection.current())) {
         QString path;
         if (!choosePdfFile(PdfDialog, documentName(), path))
             return;
         selection.current().setOutputFileName(path);
     }
-    printLetter(selection, *Memo, documentName());
+    if (selection.isForSending())
+        printLetterForSending(selection, letterText(), documentName());
+    else
+        printLetter(selection, *Memo, documentName());
 }
 
 void TForm1::FilePrintSetupClick(QObject *)
 {
     PrinterSelection &selection = selectionOf(*this);
     const std::unique_ptr<QPrinter> chosen = selection.copyOfCurrent();
-    PrinterSetupBox dialog(chosen.get(), selection.installedPrinters(), this);
+    PrinterSetupBox dialog(chosen.get(), selection.isForSending(), selection.installedPrinters(), this);
     if (dialog.exec() == QDialog::Accepted)
-        selection.adopt(*chosen);
+        selection.adopt(*chosen, dialog.forSending());
 }

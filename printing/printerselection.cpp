@@ -64,6 +64,11 @@ QString PrinterSelection::pdfPrinterName()
     return QStringLiteral("PDF ファイル");
 }
 
+QString PrinterSelection::sendingPdfPrinterName()
+{
+    return QStringLiteral("PDF ファイル（送付用）");
+}
+
 bool PrinterSelection::isPdfPrinter(const QPrinter &printer)
 {
     return printer.outputFormat() == QPrinter::PdfFormat;
@@ -99,11 +104,12 @@ std::unique_ptr<QPrinter> PrinterSelection::copyOfCurrent()
     return copy;
 }
 
-void PrinterSelection::adopt(const QPrinter &chosen)
+void PrinterSelection::adopt(const QPrinter &chosen, bool forSending)
 {
     if (m_printing)
         throw UserError(QStringLiteral("Printing in progress"));
     copySettings(chosen, current());
+    m_forSending = forSending && isPdfPrinter(current());
 }
 
 PrintJob::PrintJob(PrinterSelection &selection, const QString &title)

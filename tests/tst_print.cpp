@@ -63,10 +63,11 @@ ModalAnswerer::Answer answerPrintDialog(bool confirm, int copies = 0)
     return [confirm, copies](QWidget *modal) {
         auto *dialog = qobject_cast<QPrintDialog *>(modal);
         QVERIFY2(dialog, "expected the print dialog");
-        // The PDF printer is Qt's file printer, last in the list, without Qt's box for the file.
+        // The PDF printers are last in the list, without Qt's box for the file.
         auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
-        QVERIFY2(printers && printers->count() > 0, "the print dialog lists no printer");
-        QCOMPARE(printers->itemText(printers->count() - 1), QStringLiteral("PDF ファイル"));
+        QVERIFY2(printers && printers->count() > 1, "the print dialog lists no printer");
+        QCOMPARE(printers->itemText(printers->count() - 2), QStringLiteral("PDF ファイル"));
+        QCOMPARE(printers->itemText(printers->count() - 1), QStringLiteral("PDF ファイル（送付用）"));
         for (const char *name : {"filename", "lOutput", "fileBrowser"}) {
             auto *widget = dialog->findChild<QWidget *>(QLatin1String(name));
             QVERIFY2(widget && widget->isHidden(), name);
@@ -739,7 +740,8 @@ ModalAnswerer::Answer answerPdfDialog(QString *shown, const QString &path)
 
 }
 
-// A machine with no printer at all: both dialogs offer the PDF printer alone and start on it.
+// A machine with no printer at all: both dialogs offer the PDF printers alone and start on the
+// first.
 // The file is named in a save dialog, the letter's own name with ".pdf" or "letter.pdf"; the
 // setup dialog's paper and orientation apply to it.
 void TestPrint::pdfPrinterWithoutAnyPrinter()
@@ -753,7 +755,7 @@ void TestPrint::pdfPrinterWithoutAnyPrinter()
     ModalAnswerer setup;
     setup.then(answerSetupDialog(true, [](PrinterSetupBox *dialog) {
         auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printerName"));
-        QCOMPARE(printers->count(), 1);
+        QCOMPARE(printers->count(), 2);
         QCOMPARE(printers->currentText(), QStringLiteral("PDF ファイル"));
         auto *paper = dialog->findChild<QComboBox *>(QStringLiteral("paperSize"));
         for (int i = 0; i < paper->count(); ++i) {

@@ -164,8 +164,9 @@ ModalAnswerer::Answer confirmPrintDialog(const QString &printerShown, const QStr
         QVERIFY2(printers, "the print dialog has no printer list");
         QCOMPARE(printers->currentText(), printerShown);
         // The PDF printer always comes after the system's printers.
-        QCOMPARE(printers->itemText(printers->count() - 1), QStringLiteral("PDF ファイル"));
-        QVERIFY(printers->findText(DefaultQueue) >= 0 && printers->findText(DefaultQueue) < printers->count() - 2);
+        QCOMPARE(printers->itemText(printers->count() - 2), QStringLiteral("PDF ファイル"));
+        QCOMPARE(printers->itemText(printers->count() - 1), QStringLiteral("PDF ファイル（送付用）"));
+        QVERIFY(printers->findText(DefaultQueue) >= 0 && printers->findText(DefaultQueue) < printers->count() - 3);
         if (!choose.isEmpty())
             printers->setCurrentIndex(printers->findText(choose));
         if (copies > 0)
@@ -331,8 +332,9 @@ void TestPrintService::bothDialogsShareThePrinterChoice()
             QVERIFY(dialog);
             auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printerName"));
             QCOMPARE(printers->currentText(), DefaultQueue);
-            QCOMPARE(printers->itemText(printers->count() - 1), QStringLiteral("PDF ファイル"));
-            QVERIFY(printers->findText(OtherQueue) < printers->count() - 1);
+            QCOMPARE(printers->itemText(printers->count() - 2), QStringLiteral("PDF ファイル"));
+            QCOMPARE(printers->itemText(printers->count() - 1), QStringLiteral("PDF ファイル（送付用）"));
+            QVERIFY(printers->findText(OtherQueue) < printers->count() - 2);
             printers->setCurrentIndex(printers->findText(OtherQueue));
             dialog->findChild<QRadioButton *>(QStringLiteral("landscape"))->setChecked(true);
             dialog->accept();
@@ -445,8 +447,8 @@ void TestPrintService::pdfPrinterBesideTheQueues()
     QCOMPARE(completedJobs(DefaultQueue), queued + 2);
 }
 
-// A machine with no print scheduler at all: both dialogs offer the PDF printer alone, and start
-// on it.
+// A machine with no print scheduler at all: both dialogs offer the PDF printers alone, and start
+// on the first.
 void TestPrintService::noPrinterInstalled()
 {
     QProcess child;
@@ -550,14 +552,14 @@ void ChildWithoutPrinters::onlyThePdfPrinter()
         .then([](QWidget *modal) {
             auto *printers = modal->findChild<QComboBox *>(QStringLiteral("printers"));
             QVERIFY(printers);
-            QCOMPARE(printers->count(), 1);
+            QCOMPARE(printers->count(), 2);
             QCOMPARE(printers->currentText(), QStringLiteral("PDF ファイル"));
             qobject_cast<QDialog *>(modal)->reject();
         })
         .then([](QWidget *modal) {
             auto *printers = modal->findChild<QComboBox *>(QStringLiteral("printerName"));
             QVERIFY(printers);
-            QCOMPARE(printers->count(), 1);
+            QCOMPARE(printers->count(), 2);
             QCOMPARE(printers->currentText(), QStringLiteral("PDF ファイル"));
             qobject_cast<QDialog *>(modal)->reject();
         });
