@@ -663,6 +663,58 @@ class LookupMenus(SessionTest):
         self.assertEqual(self.save_and_read('letter.txt'), before)
 
 
+class ScreenReader(SessionTest):
+    """The names and descriptions a screen reader reads, as the accessibility bridge gives them:
+    of the control that has the focus, and of the toolbar's buttons, which show only glyphs."""
+
+    def setUp(self):
+        super().setUp()
+        import pyatspi
+        self.focused = []
+        self.listener = lambda event: self.focused.append(event.source) if event.detail1 else None
+        pyatspi.Registry.registerEventListener(self.listener, 'object:state-changed:focused')
+
+    def tearDown(self):
+        import pyatspi
+        pyatspi.Registry.deregisterEventListener(self.listener, 'object:state-changed:focused')
+        super().tearDown()
+
+    def node(self, node_role, name):
+        app = wait_for('the accessible program', lambda: accessible_app(self.program.process.pid))
+        return wait_for('the %s %s' % (node_role, name), lambda: next(
+            (n for n in descendants(app) if role(n) == node_role and n.name == name), None))
+
+    def click(self, node):
+        import pyatspi
+        x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.focused.clear()
+        run(['xdotool', 'mousemove', str(x + width // 2), str(y + height // 2), 'click', '1'])
+
+    def focused_named(self):
+        def named():
+            pump(0.2)
+            return self.focused[-1].name if self.focused else None
+        return wait_for('a control to take the focus', named, timeout=10)
+
+    def test_focus_and_toolbar_are_named(self):
+        self.start()
+        letter = self.node('text', 'レター')
+        self.assertEqual(letter.description, '英文レターを書く欄')
+        self.assertEqual(self.node('text', '和訳').description, 'テンプレートの各行の和訳が入る欄')
+        self.assertEqual(self.node('label', '例文').description, '例文リストで選んだ見出しの例文')
+        phrases = self.node('list', '例文リスト')
+        self.assertIn('例文をレターに挿入', phrases.description)
+        for hint in ('新規作成', '印刷', 'テンプレートファイルを開く', '辞書ファイルを開く', 'マニュアルの参照'):
+            self.assertEqual(self.node('push button', hint).description, 'ツールバーのボタン：' + hint)
+
+        self.click(phrases)
+        self.assertEqual(self.focused_named(), '例文リスト')
+        self.click(self.node('text', '和訳'))
+        self.assertEqual(self.focused_named(), '和訳')
+        self.click(letter)
+        self.assertEqual(self.focused_named(), 'レター')
+
+
 class Help(SessionTest):
     def test_manual_without_a_browser(self):
         program = self.start(environment={'PATH': self.folder, 'BROWSER': ''})
