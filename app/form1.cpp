@@ -142,7 +142,7 @@ TForm1::TForm1(QWidget *parent)
       AboutBox(this)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(ApplicationTitle + QStringLiteral(" -version " CORVANA_VERSION "-"));
+    setWindowTitle(ApplicationTitle + QStringLiteral(" -version " CORVANA_CAPTION_VERSION "-"));
     setFont(pGothicFont(12));
 
     auto *content = new QWidget(this);

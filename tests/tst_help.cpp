@@ -237,7 +237,7 @@ void TestHelp::aboutBoxLabels_data()
     const QString pGothic = QStringLiteral("ＭＳ Ｐゴシック");
     QTest::newRow("Label1") << "Label1" << QPoint(40, 16) << QSize() << "Corvana (CRVN)" << arial << 16 << true
                             << QColor(255, 255, 0);
-    QTest::newRow("Label2") << "Label2" << QPoint(136, 40) << QSize() << "Version 1.0" << arial << 13 << true
+    QTest::newRow("Label2") << "Label2" << QPoint(136, 40) << QSize() << "Version 1.0.1" << arial << 13 << true
                             << QColor(255, 0, 0);
     QTest::newRow("Label3") << "Label3" << QPoint(96, 64) << QSize() << "by the Corvana team" << arial << 13 << true
                             << QColor(0, 255, 255);
