@@ -207,6 +207,11 @@ void TForm1::createCommands(QWidget *content)
         widget->setAccessibleName(command->toolTip());
         widget->setAccessibleDescription(QStringLiteral("ツールバーのボタン：%1").arg(command->toolTip()));
     }
+    // Qt's own button for the buttons that do not fit, shown only then.
+    if (auto *more = ToolBar1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setAccessibleName(QStringLiteral("ほかのボタン"));
+        more->setAccessibleDescription(QStringLiteral("ツールバーに入りきらないボタンを表示します"));
+    }
 }
 
 QAction *TForm1::action(const QString &name) const

@@ -241,7 +241,7 @@ void TForm1::createControls(QWidget *content)
     describe(ButtonLoadDic, ButtonLoadDic->text(), QStringLiteral("辞書を開いて、例文リストに見出しを並べます"));
     describe(Label1, Label1->text(), QStringLiteral("英文の例文の見出し"));
     describe(Label2, Label2->text(), QStringLiteral("英文の例文の見出し"));
-    describe(StatusBar, QStringLiteral("ステータスバー"), QString());
+    describe(StatusBar, QStringLiteral("ステータスバー"), QStringLiteral("ウィンドウの下端の欄"));
 }
 
 void TForm1::applyColours()

@@ -69,8 +69,7 @@ void TestAccessibility::controlsAreNamed()
     QVERIFY(face);
     QCOMPARE(face->role(), role);
     QCOMPARE(face->text(QAccessible::Name), name);
-    if (role != QAccessible::StatusBar)
-        QVERIFY2(!face->text(QAccessible::Description).isEmpty(), qPrintable(object));
+    QVERIFY2(!face->text(QAccessible::Description).isEmpty(), qPrintable(object));
 }
 
 // Each glyph-only button is named by its hint, and says it is a toolbar button.
@@ -80,6 +79,7 @@ void TestAccessibility::toolbarButtonsAreNamedByTheirHints()
     const QList<QToolButton *> buttons = form.ToolBar1->findChildren<QToolButton *>();
     int named = 0;
     for (QToolButton *button : buttons) {
+        QVERIFY(!accessibleText(button, QAccessible::Name).isEmpty());
         if (button->objectName().startsWith(QLatin1String("qt_")))
             continue;  // Qt's own extension button, hidden while every button fits
         QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
