@@ -650,6 +650,12 @@ class LookupMenus(SessionTest):
         key('Return')
         self.program.wait_for_no_dialog()
         translation = self.text_field('ご注文')
+        # A template's letter is a new one: its first Save asks for the name.
+        key('ctrl+s')
+        self.program.wait_for_dialog('Save AS')
+        type_text(self.path('letter.txt'))
+        key('Return')
+        self.program.wait_for_no_dialog()
         before = self.save_and_read('letter.txt')
         entries = self.open_menu(translation, 4)
         self.assertEqual(entries[0], '和英: 感謝する')
