@@ -752,6 +752,32 @@ class Printing(SessionTest):
         self.assertEqual(lines[1], 'Line 01')
         self.assertEqual(lines[-1], 'Line 50')
 
+    def test_pdf_for_sending_chosen_with_the_keys(self):
+        """The second PDF printer, chosen in Qt's printer list with the keys, writes the letter
+        laid out for sending: no header with the path, one page, the title from the subject."""
+        body = b'Subject: Our visit\r\n\r\nDear Tom,\r\n\r\n' + b'We thank you for the visit. ' * 60 + b'\r\n\r\nSincerely,\r\n\r\nKen\r\n'
+        letter = self.write('visit.txt', body)
+        program = self.start_without_printers(letter)
+        self.menu('f', 'p')
+        program.wait_for_dialog('ファイルの印刷')
+        key('Return')
+        wait_for('the print dialog', lambda: self._print_dialog(program))
+        key('alt+n')
+        key('Down')
+        wait_for('the PDF printer for sending', lambda: 'PDF ファイル（送付用）' in self._print_dialog(program).combo_boxes)
+        key('Return')
+        save = program.wait_for_dialog('PDF ファイルに印刷')
+        self.assertIn('visit.pdf', save.texts)
+        key('Return')
+        program.wait_for_no_dialog()
+        pdf = self.path('visit.pdf')
+        info = wait_for('the PDF', lambda: os.path.exists(pdf) and run(['pdfinfo', pdf], check=False), timeout=20)
+        self.assertEqual(re.search(r'^Pages:\s*(\d+)', info, re.M).group(1), '1')
+        self.assertEqual(re.search(r'^Title:\s*(.*)$', info, re.M).group(1).strip(), 'Our visit')
+        text = run(['pdftotext', pdf, '-'])
+        self.assertNotIn(self.folder, text)
+        self.assertEqual(text.split(), body.decode().split())
+
     def test_pdf_that_cannot_be_written(self):
         letter = self.write('thanks.txt', b'Dear Tom,\r\n')
         program = self.start_without_printers(letter)
