@@ -57,9 +57,10 @@ void printLetterForSending(PrinterSelection &selection, const QString &letter, c
     if (lines.size() > 1 && lines.constLast().isEmpty())
         lines.removeLast();
 
+    // Made before the job, so that it puts the printer back once the job has ended.
+    const WholePaper wholePaper(selection.current());
     PrintJob job(selection, SendingLayout::titleOf(lines, documentName));
     QPrinter &printer = job.printer();
-    const WholePaper wholePaper(printer);
     const qreal dpi = printer.resolution();
     const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
     const QMarginsF marginsMm = SendingLayout::marginsMm(printer.pageLayout().pageSize());

@@ -119,17 +119,19 @@ struct Sending {
         pdf = dir.filePath(QStringLiteral("letter.pdf"));
     }
 
-    // Print, with the PDF printer for sending chosen in the print dialog.
-    PdfText print(const QString &letter)
+    // Print, with the PDF printer for sending chosen in the print dialog, or the plain one.
+    PdfText print(const QString &letter, bool forSending = true)
     {
         form.Memo->setPlainText(letter);
+        // The PDF dialog asks before it replaces a file.
+        QFile::remove(pdf);
         ModalAnswerer answer;
         answer.then(press(QMessageBox::Ok))
-            .then([](QWidget *modal) {
+            .then([forSending](QWidget *modal) {
                 auto *printers = modal->findChild<QComboBox *>(QStringLiteral("printers"));
                 QVERIFY(printers);
                 QCOMPARE(printers->itemText(printers->count() - 1), SendingPrinter);
-                printers->setCurrentIndex(printers->count() - 1);
+                printers->setCurrentIndex(printers->count() - (forSending ? 1 : 2));
                 modal->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
             })
             .then(chooseFile(pdf));
@@ -161,6 +163,7 @@ private slots:
     void titleFromTheFileName();
     void japaneseAndLongWords();
     void choiceIsKeptAndSharedWithSetup();
+    void plainPdfKeepsTheFixedLayout();
 };
 
 // One page of A4, no header and no path, every word once and in order, the lines wrapped at the
@@ -329,14 +332,26 @@ void TestSendingPdf::japaneseAndLongWords()
     QCOMPARE(joined.remove(QLatin1Char(' ')), japanese + longWord);
 }
 
-// The PDF printer for sending stays chosen: the next print dialog and printer setup open on it.
+// The PDF printer for sending stays chosen: the next print dialog and printer setup open on it,
+// and a dismissed dialog keeps it; the plain PDF printer chosen in setup is what the print
+// dialog then opens on.
 void TestSendingPdf::choiceIsKeptAndSharedWithSetup()
 {
     Sending sending;
     QVERIFY(sending.print(QStringLiteral("Dear Ann,\n")).ok);
     QVERIFY(sending.form.Printer->isForSending());
-    ModalAnswerer answer;
     QString shownInSetup, shownInPrint;
+    ModalAnswerer first;
+    first.then(press(QMessageBox::Ok)).then([&](QWidget *modal) {
+        shownInPrint = modal->findChild<QComboBox *>(QStringLiteral("printers"))->currentText();
+        qobject_cast<QDialog *>(modal)->reject();
+    });
+    sending.form.action(QStringLiteral("FilePrint"))->trigger();
+    QVERIFY(first.allAnswered());
+    QCOMPARE(shownInPrint, SendingPrinter);
+    QVERIFY(sending.form.Printer->isForSending());
+
+    ModalAnswerer answer;
     answer.then([&](QWidget *modal) {
         shownInSetup = modal->findChild<QComboBox *>(QStringLiteral("printerName"))->currentText();
         auto *printers = modal->findChild<QComboBox *>(QStringLiteral("printerName"));
@@ -357,6 +372,30 @@ void TestSendingPdf::choiceIsKeptAndSharedWithSetup()
     sending.form.action(QStringLiteral("FilePrint"))->trigger();
     QVERIFY(again.allAnswered());
     QCOMPARE(shownInPrint, QStringLiteral("PDF ファイル"));
+}
+
+// After a PDF for sending, the plain PDF printer prints as before: the header with the path,
+// the letter at the left edge of the printer's own printable area, in the editor's font.
+void TestSendingPdf::plainPdfKeepsTheFixedLayout()
+{
+    Sending sending;
+    QVERIFY(sending.print(CoverLetter).ok);
+    const QString saved = sending.dir.filePath(QStringLiteral("cover.txt"));
+    ModalAnswerer answer;
+    answer.then(chooseFile(saved));
+    sending.form.action(QStringLiteral("FileSaveAs"))->trigger();
+    QVERIFY(answer.allAnswered());
+    const PdfText text = sending.print(QStringLiteral("Dear Ms. Bennett,\n"), false);
+    QVERIFY(text.ok);
+    QVERIFY(!sending.form.Printer->isForSending());
+    const QList<PdfRow> rows = text.rows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.first().text, saved);
+    QCOMPARE(rows.last().text, QStringLiteral("Dear Ms. Bennett,"));
+    QVERIFY2(std::abs(rows.last().xMin - points(3.5)) < 2, qPrintable(QString::number(rows.last().xMin)));
+    QString error;
+    const QString fonts = QString::fromUtf8(runPoppler(QStringLiteral("pdffonts"), {sending.pdf}, &error));
+    QVERIFY2(!fonts.contains(QLatin1String("LiberationSerif")), qPrintable(fonts));
 }
 
 int main(int argc, char *argv[])
