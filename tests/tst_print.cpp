@@ -410,6 +410,8 @@ void TestPrint::headerAndTitleNameTheCurrentDocument_data()
     QTest::newRow("opened, then saved under another name") << "open first,saveAs second" << "second";
     QTest::newRow("opened, then New") << "open first,new" << "";
     QTest::newRow("saved, then an Open dismissed") << "saveAs first,cancelOpen" << "first";
+    QTest::newRow("opened, then a template loaded") << "open first,template" << "";
+    QTest::newRow("template loaded, then saved") << "open first,template,saveAs second" << "second";
 }
 
 void TestPrint::headerAndTitleNameTheCurrentDocument()
@@ -433,6 +435,15 @@ void TestPrint::headerAndTitleNameTheCurrentDocument()
             printing.open(path(parts[1]));
         } else if (parts[0] == QLatin1String("new")) {
             printing.form.action(QStringLiteral("FileNew"))->trigger();
+            printing.form.Memo->setPlainText(QStringLiteral("Dear Ann,\n"));
+        } else if (parts[0] == QLatin1String("template")) {
+            // A template whose letter is the one line the print-out is checked for.
+            const QString file = printing.dir.filePath(QStringLiteral("one.etemp"));
+            writeFileBytes(file, "Dear Ann,\r\n");
+            ModalAnswerer answer;
+            answer.then(chooseFile(file));
+            printing.form.action(QStringLiteral("TempLoad"))->trigger();
+            QVERIFY(answer.allAnswered());
             printing.form.Memo->setPlainText(QStringLiteral("Dear Ann,\n"));
         } else if (parts[0] == QLatin1String("cancelOpen")) {
             ModalAnswerer answer;
