@@ -13,8 +13,10 @@ namespace {
 // (QCUPSSupport's CupsOptions in Qt 6.4).
 const auto CupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-// Marks the program's second file printer in Qt's printer list.
+// Marks the program's second file printer in Qt's printer list, and the list whose choices reach
+// Qt through keepFileNameAside().
 const QVariant SecondFilePrinter = QStringLiteral("corvana-second-file-printer");
+const char RelayProperty[] = "corvanaTellsQtOfFilePrinters";
 
 QStringList withoutPageChoices(const QStringList &options)
 {
@@ -64,6 +66,7 @@ void keepFileNameAside(QPrintDialog &dialog)
                 index = count - 1;
             QMetaObject::invokeMethod(printWidget, "_q_printerChanged", Q_ARG(int, index));
         });
+        printers->setProperty(RelayProperty, true);
     }
     // After Qt's own handler, which enables the box whenever the file printer is chosen.
     QObject::connect(printers, &QComboBox::currentIndexChanged, fileName, [fileName] { fileName->setEnabled(false); });
@@ -74,8 +77,12 @@ void nameFilePrinters(QPrintDialog &dialog, const QString &name, const QString &
     auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
     if (printers && printers->count() > 0 && printers->itemData(printers->count() - 1) != SecondFilePrinter) {
         printers->setItemText(printers->count() - 1, name);
-        const QSignalBlocker quiet(printers);
-        printers->addItem(second, SecondFilePrinter);
+        // Only where Qt is told of it as of its own: otherwise Qt would take the first file
+        // printer for a system printer of that name.
+        if (printers->property(RelayProperty).toBool()) {
+            const QSignalBlocker quiet(printers);
+            printers->addItem(second, SecondFilePrinter);
+        }
     }
     for (const char *widget : {"filename", "lOutput", "fileBrowser"}) {
         if (auto *part = dialog.findChild<QWidget *>(QLatin1String(widget))) {
