@@ -1,6 +1,10 @@
 // The PDF printer for sending: the letter laid out as one sends it, read back from the PDF.
 
 #include "app/form1.h"
+#include "datafiles/linepairs.h"
+#include "datafiles/templates.h"
+#include "platform/appdirs.h"
+#include "printing/sendinglayout.h"
 #include "printing/printerselection.h"
 #include "printing/sendingjob.h"
 
@@ -164,6 +168,8 @@ private slots:
     void japaneseAndLongWords();
     void choiceIsKeptAndSharedWithSetup();
     void plainPdfKeepsTheFixedLayout();
+    void shippedTemplatesCloseAsLettersDo_data();
+    void shippedTemplatesCloseAsLettersDo();
 };
 
 // One page of A4, no header and no path, every word once and in order, the lines wrapped at the
@@ -396,6 +402,34 @@ void TestSendingPdf::plainPdfKeepsTheFixedLayout()
     QString error;
     const QString fonts = QString::fromUtf8(runPoppler(QStringLiteral("pdffonts"), {sending.pdf}, &error));
     QVERIFY2(!fonts.contains(QLatin1String("LiberationSerif")), qPrintable(fonts));
+}
+
+void TestSendingPdf::shippedTemplatesCloseAsLettersDo_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const QString &file : shippedFiles(AppDirs::templatesDir(), QStringLiteral("*.etemp")))
+        QTest::newRow(qPrintable(QFileInfo(file).fileName())) << file;
+}
+
+// The closing of every letter the program ships is found, so that the PDF for sending keeps it
+// with its signature and the lines before it: below the body (a postscript may follow the
+// signature), with the signature under it.
+void TestSendingPdf::shippedTemplatesCloseAsLettersDo()
+{
+    QFETCH(QString, file);
+    std::array<jetemplate, TemplateLines> pairs;
+    ReadLinePairs(file, pairs, &jetemplate::EngLine, &jetemplate::JapLine);
+    QStringList lines;
+    for (const jetemplate &pair : pairs)
+        lines << LinePairs::text(pair.EngLine);
+    const int closing = SendingLayout::closingLine(lines);
+    int lastOfBody = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (wordsOf(lines.at(i)).size() > 8 && !lines.at(i).startsWith(QLatin1String("P.S.")))
+            lastOfBody = i;
+    }
+    QVERIFY2(closing > lastOfBody && lastOfBody > 0, qPrintable(lines.join(QLatin1Char('|'))));
+    QVERIFY(std::any_of(lines.begin() + closing + 1, lines.end(), [](const QString &line) { return !line.trimmed().isEmpty(); }));
 }
 
 int main(int argc, char *argv[])
