@@ -5,6 +5,7 @@
 #include "document/letterfile.h"
 #include "document/letterloader.h"
 #include "document/nearestforms.h"
+#include "platform/appdirs.h"
 #include "platform/errors.h"
 
 #include <QCoreApplication>
@@ -119,7 +120,10 @@ bool TForm1::saveLetterAs()
     const QByteArray bytes = letterBytes();
     SaveDialog->setWindowTitle(QStringLiteral("Save AS"));
     // The name box holds the current document name and nothing else: after New it is empty, so
-    // Enter cannot replace the letter saved before.
+    // Enter cannot replace the letter saved before. A letter never saved starts in the user's
+    // documents, not wherever a dialog was last (the program's own data, say).
+    if (DocumentName.isEmpty())
+        SaveDialog->setDirectory(AppDirs::documentsDir());
     QString path;
     if (!SaveDialog.choose(DocumentName, path))
         return false;

@@ -651,6 +651,12 @@ class LookupMenus(SessionTest):
         key('Return')
         self.program.wait_for_no_dialog()
         translation = self.text_field('ご注文')
+        # A template's letter is a new one: its first Save asks for the name.
+        key('ctrl+s')
+        self.program.wait_for_dialog('Save AS')
+        type_text(self.path('letter.txt'))
+        key('Return')
+        self.program.wait_for_no_dialog()
         before = self.save_and_read('letter.txt')
         entries = self.open_menu(translation, 4)
         self.assertEqual(entries[0], '和英: 感謝する')
@@ -662,6 +668,58 @@ class LookupMenus(SessionTest):
         self.assertEqual(text_of(translation), text_of(self.text_field('ご注文')))
         key('ctrl+z')
         self.assertEqual(self.save_and_read('letter.txt'), before)
+
+
+class ScreenReader(SessionTest):
+    """The names and descriptions a screen reader reads, as the accessibility bridge gives them:
+    of the control that has the focus, and of the toolbar's buttons, which show only glyphs."""
+
+    def setUp(self):
+        super().setUp()
+        import pyatspi
+        self.focused = []
+        self.listener = lambda event: self.focused.append(event.source) if event.detail1 else None
+        pyatspi.Registry.registerEventListener(self.listener, 'object:state-changed:focused')
+
+    def tearDown(self):
+        import pyatspi
+        pyatspi.Registry.deregisterEventListener(self.listener, 'object:state-changed:focused')
+        super().tearDown()
+
+    def node(self, node_role, name):
+        app = wait_for('the accessible program', lambda: accessible_app(self.program.process.pid))
+        return wait_for('the %s %s' % (node_role, name), lambda: next(
+            (n for n in descendants(app) if role(n) == node_role and n.name == name), None))
+
+    def click(self, node):
+        import pyatspi
+        x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.focused.clear()
+        run(['xdotool', 'mousemove', str(x + width // 2), str(y + height // 2), 'click', '1'])
+
+    def focused_named(self):
+        def named():
+            pump(0.2)
+            return self.focused[-1].name if self.focused else None
+        return wait_for('a control to take the focus', named, timeout=10)
+
+    def test_focus_and_toolbar_are_named(self):
+        self.start()
+        letter = self.node('text', 'レター')
+        self.assertEqual(letter.description, '英文レターを書く欄')
+        self.assertEqual(self.node('text', '和訳').description, 'テンプレートの各行の和訳が入る欄')
+        self.assertEqual(self.node('label', '例文').description, '例文リストで選んだ見出しの例文')
+        phrases = self.node('list', '例文リスト')
+        self.assertIn('例文をレターに挿入', phrases.description)
+        for hint in ('新規作成', '印刷', 'テンプレートファイルを開く', '辞書ファイルを開く', 'マニュアルの参照'):
+            self.assertEqual(self.node('push button', hint).description, 'ツールバーのボタン：' + hint)
+
+        self.click(phrases)
+        self.assertEqual(self.focused_named(), '例文リスト')
+        self.click(self.node('text', '和訳'))
+        self.assertEqual(self.focused_named(), '和訳')
+        self.click(letter)
+        self.assertEqual(self.focused_named(), 'レター')
 
 
 class Help(SessionTest):
@@ -697,6 +755,32 @@ class Printing(SessionTest):
         self.assertEqual(lines[0], letter)
         self.assertEqual(lines[1], 'Line 01')
         self.assertEqual(lines[-1], 'Line 50')
+
+    def test_pdf_for_sending_chosen_with_the_keys(self):
+        """The second PDF printer, chosen in Qt's printer list with the keys, writes the letter
+        laid out for sending: no header with the path, one page, the title from the subject."""
+        body = b'Subject: Our visit\r\n\r\nDear Tom,\r\n\r\n' + b'We thank you for the visit. ' * 60 + b'\r\n\r\nSincerely,\r\n\r\nKen\r\n'
+        letter = self.write('visit.txt', body)
+        program = self.start_without_printers(letter)
+        self.menu('f', 'p')
+        program.wait_for_dialog('ファイルの印刷')
+        key('Return')
+        wait_for('the print dialog', lambda: self._print_dialog(program))
+        key('alt+n')
+        key('Down')
+        wait_for('the PDF printer for sending', lambda: 'PDF ファイル（送付用）' in self._print_dialog(program).combo_boxes)
+        key('Return')
+        save = program.wait_for_dialog('PDF ファイルに印刷')
+        self.assertIn('visit.pdf', save.texts)
+        key('Return')
+        program.wait_for_no_dialog()
+        pdf = self.path('visit.pdf')
+        info = wait_for('the PDF', lambda: os.path.exists(pdf) and run(['pdfinfo', pdf], check=False), timeout=20)
+        self.assertEqual(re.search(r'^Pages:\s*(\d+)', info, re.M).group(1), '1')
+        self.assertEqual(re.search(r'^Title:\s*(.*)$', info, re.M).group(1).strip(), 'Our visit')
+        text = run(['pdftotext', pdf, '-'])
+        self.assertNotIn(self.folder, text)
+        self.assertEqual(text.split(), body.decode().split())
 
     def test_pdf_that_cannot_be_written(self):
         letter = self.write('thanks.txt', b'Dear Tom,\r\n')
