@@ -253,7 +253,7 @@ std::unique_ptr<Edict> Edict::read(const QString &path, const std::atomic<bool> 
         }
         edict->m_japanese.push_back(std::uint32_t(line - text));
         const char *bracket = static_cast<const char *>(std::memchr(line, '[', size_t(glosses - line)));
-        if (bracket && bracket[-1] == ' ')
+        if (bracket && bracket > line && bracket[-1] == ' ')
             edict->m_japanese.push_back(std::uint32_t(bracket + 1 - text));
         const bool common = lineEnd - glosses >= 4 && std::memcmp(lineEnd - 4, "(P)/", 4) == 0;
         indexGlosses(text, glosses, lineEnd - 1, common, words, edict->m_english);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStringEncoder>
@@ -73,10 +74,20 @@ void writeThesaurus(const QString &indexPath, const QString &dataPath)
     writeFileBytes(dataPath, data);
 }
 
-QStringList headings(const QList<Edict::Entry> &entries)
+// WordNet's exception lists, a few lines of each of two.
+void writeWordForms(const QString &folder)
+{
+    QDir().mkpath(folder);
+    writeFileBytes(folder + QStringLiteral("/verb.exc"),
+                   "found find\ngot get\ngotten get\nhad have\nmet meet\nran run\nsaw see\nseen see\nsent send\n"
+                   "underwent undergo\nundergone undergo\nwrote write\nwritten write\n");
+    writeFileBytes(folder + QStringLiteral("/noun.exc"), "children child\n");
+}
+
+QStringList headings(const QList<EnglishLookup::Entry> &entries)
 {
     QStringList texts;
-    for (const Edict::Entry &entry : entries)
+    for (const EnglishLookup::Entry &entry : entries)
         texts << entry.headword;
     return texts;
 }
@@ -181,9 +192,11 @@ void TestWordLookup::initTestCase()
     QVERIFY(m_dir.isValid());
     m_systemPaths = LookupDictionaries::paths();
     m_fixturePaths = {m_dir.filePath(QStringLiteral("edict")), m_dir.filePath(QStringLiteral("th.idx")),
-                      m_dir.filePath(QStringLiteral("th.dat"))};
+                      m_dir.filePath(QStringLiteral("th.dat")), QString(), QString(), QString(), QString(), {}};
     writeFileBytes(m_fixturePaths.edict, edictFixture());
     writeThesaurus(m_fixturePaths.thesaurusIndex, m_fixturePaths.thesaurusData);
+    m_fixturePaths.wordForms = m_dir.filePath(QStringLiteral("wordnet"));
+    writeWordForms(m_fixturePaths.wordForms);
     m_edict = Edict::read(m_fixturePaths.edict);
     QVERIFY(m_edict);
     m_thesaurus = Thesaurus::read(m_fixturePaths.thesaurusIndex, m_fixturePaths.thesaurusData);
@@ -223,7 +236,9 @@ void TestWordLookup::englishLookups()
     QFETCH(QString, word);
     QFETCH(QString, found);
     QFETCH(QStringList, entries);
-    const EnglishLookup lookup = lookUpEnglish(*m_edict, word);
+    LookupDictionaries edictOnly;
+    edictOnly.edict = Edict::read(m_fixturePaths.edict);
+    const EnglishLookup lookup = lookUpEnglish(edictOnly, word);
     QCOMPARE(lookup.word, found);
     QCOMPARE(headings(lookup.entries), entries);
 }
@@ -245,16 +260,16 @@ void TestWordLookup::japaneseLookups_data()
     QTest::newRow("する noun, polite") << "心より感謝します。" << 3 << "感謝する" << 5 << thanks;
     QTest::newRow("する noun, humble") << "感謝いたしております" << 0 << "感謝する" << 10 << thanks;
     QTest::newRow("godan, polite past") << "送りました" << 0 << "送る" << 5
-                                        << QStringList{"to send (a thing)（動詞）", "to dispatch（動詞）"};
+                                        << QStringList{"send（動詞）", "dispatch（動詞）"};
     QTest::newRow("godan, te form") << "送って" << 0 << "送る" << 3
-                                    << QStringList{"to send (a thing)（動詞）", "to dispatch（動詞）"};
+                                    << QStringList{"send（動詞）", "dispatch（動詞）"};
     QTest::newRow("noun before a verb form") << "送り状" << 0 << "送り" << 2 << QStringList{"seeing off（名詞）"};
     QTest::newRow("adjective, negative") << "高くない" << 0 << "高い" << 4
                                          << QStringList{"high（形容詞）", "tall（形容詞）", "expensive（形容詞）"};
-    QTest::newRow("ichidan, negative") << "食べない" << 0 << "食べる" << 4 << QStringList{"to eat（動詞）"};
+    QTest::newRow("ichidan, negative") << "食べない" << 0 << "食べる" << 4 << QStringList{"eat（動詞）"};
     QTest::newRow("reading") << "かんしゃ" << 0 << "かんしゃ" << 4 << thanks;
     QTest::newRow("kana word, notes off") << "どうも" << 0 << "どうも" << 3
-                                          << QStringList{"thanks（副詞）", "much (thanks)（感動詞）"};
+                                          << QStringList{"thanks（副詞）", "much（感動詞）"};
     QTest::newRow("no word") << "ゑゑ" << 0 << "" << 0 << QStringList();
     QTest::newRow("punctuation") << "。検収" << 0 << "" << 0 << QStringList();
     QTest::newRow("wrong class") << "検収ります" << 0 << "検収" << 2
@@ -312,7 +327,8 @@ void TestWordLookup::missingFiles()
     QVERIFY(!Edict::read(m_dir.filePath(QStringLiteral("none"))));
     QVERIFY(!Thesaurus::read(m_dir.filePath(QStringLiteral("none.idx")), m_fixturePaths.thesaurusData));
     QVERIFY(!LookupDictionaries::available({m_dir.filePath(QStringLiteral("none")), m_fixturePaths.thesaurusIndex,
-                                            m_dir.filePath(QStringLiteral("none.dat"))}));
+                                            m_dir.filePath(QStringLiteral("none.dat")), QString(), QString(),
+                                            QString(), QString(), {}}));
 }
 
 std::unique_ptr<TForm1> TestWordLookup::makeForm(bool waitForDictionaries)
@@ -344,12 +360,14 @@ void TestWordLookup::englishMenuCopiesTheJapanese()
     const QStringList entries = captions(menu->actions());
     QCOMPARE(entries.mid(0, 3), (QStringList{"英和: receive", "類義語", "--"}));
     QCOMPARE(captions(submenu(menu, QStringLiteral("英和"))->actions()),
-             (QStringList{"受け取る【うけとる】 to receive", "貰う【もらう】 to get", "入手【にゅうしゅ】 obtaining",
-                          "受領【じゅりょう】 to receive"}));
-    QCOMPARE(captions(submenu(menu, QStringLiteral("類義語"))->actions()), QStringList());
-    QVERIFY(!submenu(menu, QStringLiteral("類義語"))->isEnabled());
+             (QStringList{"受け取る【うけとる】 to receive", "貰う【もらう】 to receive",
+                          "入手【にゅうしゅ】 to receive something one wanted", "受領【じゅりょう】 to receive"}));
+    // In the form of the word as written, where that form is certain: not got or gotten, nor saw
+    // or seen.
+    QCOMPARE(captions(submenu(menu, QStringLiteral("類義語"))->actions()),
+             (QStringList{"--", "found", "obtained", "--", "welcomed", "greeted", "--", "had", "experienced", "met"}));
 
-    choose(menu, QStringLiteral("英和"), QStringLiteral("貰う【もらう】 to get"));
+    choose(menu, QStringLiteral("英和"), QStringLiteral("貰う【もらう】 to receive"));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("貰う"));
     QCOMPARE(stateOf(form->Memo), before);
 }
@@ -364,7 +382,9 @@ void TestWordLookup::synonymReplacesAsOneUndoStep()
 
     QMenu *menu = openContextMenu(form->Memo, QStringLiteral("Grateful"));
     QCOMPARE(captions(submenu(menu, QStringLiteral("類義語"))->actions()),
-             (QStringList{"Thankful", "Appreciative", "--", "Pleasant"}));
+             (QStringList{"--", "Thankful", "Appreciative", "--", "Pleasant"}));
+    // Each sense is headed by what it means.
+    QCOMPARE(submenu(menu, QStringLiteral("類義語"))->actions().value(3)->text(), QStringLiteral("(adj) pleasant"));
     choose(menu, QStringLiteral("類義語"), QStringLiteral("Appreciative"));
     QCOMPARE(form->Memo->toPlainText(), QStringLiteral("Appreciative, we are grateful.\n"));
     QVERIFY(form->isLetterModified());
@@ -412,7 +432,7 @@ void TestWordLookup::renderingInsertedAsOneUndoStep()
     form->MemoJap->setTextCursor(selection);
     menu = openContextMenu(form->MemoJap, QStringLiteral("検収"));
     QCOMPARE(captions(submenu(menu, QStringLiteral("和英: 送る"))->actions()),
-             (QStringList{"to send (a thing)（動詞）", "to dispatch（動詞）"}));
+             (QStringList{"send（動詞）", "dispatch（動詞）"}));
     menu->close();
 
     // A selection that is no word says so.
@@ -466,7 +486,7 @@ void TestWordLookup::loadingShownUntilRead()
 {
     const QString slowPath = m_dir.filePath(QStringLiteral("never-read"));
     writeFileBytes(slowPath, edictFixture());
-    LookupDictionaries::setPaths({slowPath, QString(), QString()});
+    LookupDictionaries::setPaths({slowPath, QString(), QString(), QString(), QString(), QString(), QString(), {}});
     auto form = makeForm(false);
     form->Memo->setPlainText(QStringLiteral("receive"));
     form->MemoJap->setPlainText(QStringLiteral("検収"));
@@ -485,7 +505,8 @@ void TestWordLookup::loadingShownUntilRead()
 void TestWordLookup::withoutDictionariesNoEntries()
 {
     LookupDictionaries::setPaths({m_dir.filePath(QStringLiteral("none")), m_dir.filePath(QStringLiteral("none.idx")),
-                                  m_dir.filePath(QStringLiteral("none.dat"))});
+                                  m_dir.filePath(QStringLiteral("none.dat")), QString(), QString(), QString(),
+                                  QString(), {}});
     auto form = makeForm(false);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
