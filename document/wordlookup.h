@@ -70,6 +70,7 @@ struct EnglishLookup {
         QString headword;
         QString reading;
         QString gloss;  // the English that matched the word
+        bool verb = false;
         bool operator==(const Entry &other) const { return headword == other.headword; }
     };
     QList<Entry> entries;

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
+
 namespace {
 
 bool isVowel(QChar c)
@@ -151,9 +153,10 @@ bool glossHolds(const QString &gloss, const QString &word)
     return false;
 }
 
-void addEdictEntries(const Edict &edict, const QString &form, QList<EnglishLookup::Entry> &entries)
+void addEdictEntries(const Edict &edict, const QString &form, QList<EnglishLookup::Entry> &entries,
+                     int most = WordLookup::MostEntries)
 {
-    for (const Edict::Entry &entry : edict.entriesForEnglish(form, WordLookup::MostEntries)) {
+    for (const Edict::Entry &entry : edict.entriesForEnglish(form, most)) {
         QString gloss = entry.glosses.first().text;
         for (const Edict::Gloss &each : entry.glosses) {
             if (glossHolds(each.text, form)) {
@@ -162,7 +165,7 @@ void addEdictEntries(const Edict &edict, const QString &form, QList<EnglishLooku
             }
         }
         const EnglishLookup::Entry shown{entry.headword, entry.reading, gloss};
-        if (entries.size() < WordLookup::MostEntries && !entries.contains(shown))
+        if (entries.size() < most && !entries.contains(shown))
             entries << shown;
     }
 }
@@ -208,33 +211,127 @@ QStringList englishBaseForms(const QString &word, const WordForms *wordForms)
     return forms;
 }
 
+namespace {
+
+// The English-Japanese dictionary's entries for a form, then EDICT's; what both give comes first,
+// in the first one's order. For a past form the verb's senses come first: booked is book's.
+QList<EnglishLookup::Entry> rankedEntries(const LookupDictionaries &dictionaries, const QString &form,
+                                          const QString &written, bool past, int *agreed)
+{
+    QList<Dictd::Sense> senses = dictionaries.english->senses(form);
+    // Slang and the obsolete come after the senses a letter means.
+    static const QRegularExpression marked(
+        QStringLiteral("^\\(?(slang|obsolete|archaic|dated|dialectal|vulgar|colloquial|informal|rare)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::stable_sort(senses.begin(), senses.end(), [past](const Dictd::Sense &a, const Dictd::Sense &b) {
+        const bool aVerb = a.partOfSpeech == QLatin1String("v"), bVerb = b.partOfSpeech == QLatin1String("v");
+        if (past && aVerb != bVerb)
+            return aVerb;
+        return !marked.match(a.gloss).hasMatch() && marked.match(b.gloss).hasMatch();
+    });
+    QList<EnglishLookup::Entry> wiktionary;
+    for (const Dictd::Sense &sense : std::as_const(senses)) {
+        for (const QString &japanese : sense.japanese) {
+            EnglishLookup::Entry entry{japanese, {}, sense.gloss.isEmpty() ? form : sense.gloss};
+            entry.verb = sense.partOfSpeech == QLatin1String("v");
+            // "日本語 (にほんご)": a reading in brackets after the word.
+            const qsizetype open = japanese.indexOf(QLatin1String(" ("));
+            if (open > 0 && japanese.endsWith(u')')) {
+                entry.headword = japanese.left(open);
+                entry.reading = japanese.mid(open + 2, japanese.size() - open - 3);
+            }
+            if (!wiktionary.contains(entry))
+                wiktionary << entry;
+        }
+    }
+    QList<EnglishLookup::Entry> edict;
+    if (dictionaries.edict)
+        addEdictEntries(*dictionaries.edict, form, edict, 4 * WordLookup::MostEntries);
+    // EDICT agrees with an entry when it gives the same word for the form or for the word as
+    // written (興味 for interested), a verb with or without its する.
+    QSet<QString> agreeing;
+    const auto key = [](QString japanese) {
+        for (const char16_t *ending : {u"する", u"の", u"な"}) {
+            if (japanese.size() > 2 && japanese.endsWith(QStringView(ending)))
+                japanese.chop(QStringView(ending).size());
+        }
+        return japanese;
+    };
+    QList<EnglishLookup::Entry> forWritten;
+    if (dictionaries.edict && written.compare(form, Qt::CaseInsensitive) != 0)
+        addEdictEntries(*dictionaries.edict, written, forWritten, 4 * WordLookup::MostEntries);
+    QSet<QString> agreeingWithWritten;
+    for (const EnglishLookup::Entry &entry : std::as_const(forWritten))
+        agreeingWithWritten.insert(key(entry.headword));
+    for (const EnglishLookup::Entry &entry : std::as_const(edict))
+        agreeing.insert(key(entry.headword));
+    const auto agrees = [&](const EnglishLookup::Entry &entry) {
+        return agreeing.contains(key(entry.headword)) || agreeingWithWritten.contains(key(entry.headword));
+    };
+    // First what EDICT gives for the word as written (興味 for interested), then a past form's verb
+    // senses, then what EDICT agrees with, then the rest in the dictionary's order.
+    QList<EnglishLookup::Entry> ranked;
+    const auto take = [&](const std::function<bool(const EnglishLookup::Entry &)> &wanted) {
+        for (const EnglishLookup::Entry &entry : std::as_const(wiktionary)) {
+            if (wanted(entry) && !ranked.contains(entry))
+                ranked << entry;
+        }
+    };
+    take([&](const EnglishLookup::Entry &entry) { return agreeingWithWritten.contains(key(entry.headword)); });
+    if (past) {
+        take([&](const EnglishLookup::Entry &entry) { return entry.verb && agrees(entry); });
+        take([&](const EnglishLookup::Entry &entry) { return entry.verb; });
+    }
+    take(agrees);
+    take([](const EnglishLookup::Entry &) { return true; });
+    *agreed = 0;
+    for (const EnglishLookup::Entry &entry : ranked.mid(0, 3))
+        *agreed += agrees(entry) ? 1 : 0;
+    for (const QList<EnglishLookup::Entry> *list : {&wiktionary, &edict}) {
+        for (const EnglishLookup::Entry &entry : *list) {
+            if (!ranked.contains(entry))
+                ranked << entry;
+        }
+    }
+    return ranked.mid(0, WordLookup::MostEntries);
+}
+
+}
+
 EnglishLookup lookUpEnglish(const LookupDictionaries &dictionaries, const QString &word)
 {
     const QStringList forms = englishBaseForms(word, dictionaries.wordForms.get());
     EnglishLookup found{word, {}};
     if (dictionaries.english) {
-        for (const QString &form : forms) {
-            if (!dictionaries.english->contains(form))
-                continue;
-            found.word = form;
-            for (const Dictd::Sense &sense : dictionaries.english->senses(form)) {
-                for (const QString &japanese : sense.japanese) {
-                    EnglishLookup::Entry entry{japanese, {}, sense.gloss};
-                    // "日本語 (にほんご)": a reading in brackets after the word.
-                    const qsizetype open = japanese.indexOf(QLatin1String(" ("));
-                    if (open > 0 && japanese.endsWith(u')')) {
-                        entry.headword = japanese.left(open);
-                        entry.reading = japanese.mid(open + 2, japanese.size() - open - 3);
-                    }
-                    if (entry.gloss.isEmpty())
-                        entry.gloss = form;
-                    if (found.entries.size() < WordLookup::MostEntries && !found.entries.contains(entry))
-                        found.entries << entry;
-                }
+        const Dictd &wiktionary = *dictionaries.english;
+        // A past form may be a verb's (booked, went) or an adjective of its own (interested):
+        // where the dictionary has both, the one whose first entries EDICT agrees with more wins,
+        // the verb on a tie.
+        bool past = word.endsWith(QLatin1String("ed"), Qt::CaseInsensitive);
+        if (dictionaries.wordForms) {
+            for (const WordForms::Base &base : dictionaries.wordForms->basesOf(word))
+                past = past || (base.wordClass == WordForms::Verb && !word.endsWith(QLatin1String("ing")));
+        }
+        QString base;
+        for (const QString &form : forms.mid(1)) {
+            if (past && base.isEmpty() && wiktionary.contains(form))
+                base = form;
+        }
+        int agreedWithBase = -1, agreedWithWord = -1;
+        QList<EnglishLookup::Entry> fromBase, fromWord;
+        if (!base.isEmpty())
+            fromBase = rankedEntries(dictionaries, base, word, true, &agreedWithBase);
+        if (wiktionary.contains(word))
+            fromWord = rankedEntries(dictionaries, word, word, false, &agreedWithWord);
+        if (!fromBase.isEmpty() && agreedWithBase >= agreedWithWord)
+            return {base, fromBase};
+        if (!fromWord.isEmpty())
+            return {word, fromWord};
+        for (const QString &form : forms.mid(1)) {
+            if (wiktionary.contains(form)) {
+                int agreed = 0;
+                return {form, rankedEntries(dictionaries, form, word, false, &agreed)};
             }
-            if (dictionaries.edict)
-                addEdictEntries(*dictionaries.edict, form, found.entries);
-            return found;
         }
     }
     if (!dictionaries.edict)

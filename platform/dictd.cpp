@@ -1,6 +1,7 @@
 #include "platform/dictd.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <zlib.h>
 
@@ -118,12 +119,18 @@ QList<Dictd::Sense> Dictd::senses(const QString &word) const
             qsizetype digits = 0;
             while (digits < line.size() && line[digits].isDigit())
                 ++digits;
+            // A sense number alone on its line, as some entries have, starts nothing.
+            if (digits > 0 && digits + 1 == line.size() && line.back() == u'.')
+                continue;
             const bool startsSense = digits > 0 && line.mid(digits, 2) == QLatin1String(". ");
             if (startsSense || entry.isEmpty()) {
                 Sense sense;
                 sense.partOfSpeech = partOfSpeech;
                 for (const QString &japanese : line.mid(startsSense ? digits + 2 : 0).split(u',')) {
-                    const QString trimmed = japanese.trimmed();
+                    QString trimmed = japanese.trimmed();
+                    // "契約 2.": the number of a sense that lost its words.
+                    static const QRegularExpression strayNumber(QStringLiteral("\\s+\\d+\\.$"));
+                    trimmed.remove(strayNumber);
                     if (!trimmed.isEmpty())
                         sense.japanese << trimmed;
                 }
