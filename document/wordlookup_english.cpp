@@ -265,6 +265,15 @@ QList<EnglishLookup::Entry> rankedEntries(const LookupDictionaries &dictionaries
         agreeingWithWritten.insert(key(entry.headword));
     for (const EnglishLookup::Entry &entry : std::as_const(edict))
         agreeing.insert(key(entry.headword));
+    // The reading EDICT gives goes with the same word from the other dictionary, which has none.
+    for (EnglishLookup::Entry &entry : wiktionary) {
+        for (const QList<EnglishLookup::Entry> *list : {&edict, &forWritten}) {
+            for (const EnglishLookup::Entry &same : *list) {
+                if (entry.reading.isEmpty() && same.headword == entry.headword)
+                    entry.reading = same.reading;
+            }
+        }
+    }
     const auto agrees = [&](const EnglishLookup::Entry &entry) {
         return agreeing.contains(key(entry.headword)) || agreeingWithWritten.contains(key(entry.headword));
     };

@@ -65,7 +65,9 @@ PhraseBook PhraseBook::read(const QStringList &folders, const Morphology *morpho
                     line.japanese = LinePairs::text(lines[japaneseFirst ? i : i + 1]).trimmed();
                     if (japaneseFirst)
                         line.japanese = headingJapanese(line.japanese);
-                    if (line.english.isEmpty() || !hasJapanese(line.japanese)
+                    // A template's placeholder, "[Your Address]", is no example of anything.
+                    const bool placeholder = line.english.startsWith(u'[') && line.english.endsWith(u']');
+                    if (line.english.isEmpty() || placeholder || !hasJapanese(line.japanese)
                         || std::any_of(book.m_lines.begin(), book.m_lines.end(),
                                        [&](const Line &other) { return other.english == line.english; }))
                         continue;
@@ -75,6 +77,9 @@ PhraseBook PhraseBook::read(const QStringList &folders, const Morphology *morpho
                                 continue;
                             line.keys << word.base;
                             line.readings << word.surface.left(1) + word.reading;
+                            // お送り, ご連絡: the honorific noun holds the verb's stem or the noun.
+                            if (word.surface.size() > 2 && QStringLiteral("おご御").contains(word.surface[0]))
+                                line.keys << word.surface.mid(1);
                         }
                     }
                     book.m_lines << line;
@@ -85,18 +90,21 @@ PhraseBook PhraseBook::read(const QStringList &folders, const Morphology *morpho
     return book;
 }
 
-QList<const PhraseBook::Line *> PhraseBook::linesHolding(const QString &word, const QString &reading, int most) const
+QList<const PhraseBook::Line *> PhraseBook::linesHolding(const QList<std::pair<QString, QString>> &keys, int most) const
 {
     QList<const Line *> found;
-    if (word.isEmpty())
-        return found;
     for (const Line &line : m_lines) {
         if (found.size() >= most)
             break;
-        const bool holds = m_segmented
-            ? line.keys.contains(word) || (!reading.isEmpty() && line.readings.contains(reading))
-                || (word.size() > 2 && line.japanese.contains(word))
-            : line.japanese.contains(word);
+        const bool holds = std::any_of(keys.begin(), keys.end(), [&](const std::pair<QString, QString> &key) {
+            const auto &[word, reading] = key;
+            if (word.isEmpty())
+                return false;
+            if (!m_segmented)
+                return line.japanese.contains(word);
+            return line.keys.contains(word) || (!reading.isEmpty() && line.readings.contains(reading))
+                || (word.size() > 2 && line.japanese.contains(word));
+        });
         if (holds)
             found << &line;
     }
@@ -124,6 +132,9 @@ QList<Example> examplesFor(const LookupDictionaries &dictionaries, const QString
                                                 : word.start == headStart;
             if (isHead && isContentWord(word) && word.partOfSpeech != QStringLiteral("接頭詞")) {
                 keys.append({word.base, word.surface.left(1) + word.reading});
+                // 送り of 送ります is also the stem of お送り, which the segmentation takes as a noun.
+                if (word.partOfSpeech == QStringLiteral("動詞"))
+                    keys.append({word.surface, QString()});
                 break;
             }
         }
@@ -132,13 +143,7 @@ QList<Example> examplesFor(const LookupDictionaries &dictionaries, const QString
         if (lookup.length > 0)
             keys.append({text.mid(lookup.start, lookup.length), QString()});
     }
-    for (const auto &[word, reading] : keys) {
-        for (const PhraseBook::Line *line : dictionaries.phraseBook->linesHolding(word, reading, WordLookup::MostExamples)) {
-            if (examples.size() < WordLookup::MostExamples
-                && std::none_of(examples.begin(), examples.end(),
-                                [line](const Example &shown) { return shown.english == line->english; }))
-                examples.append({line->english, line->japanese});
-        }
-    }
+    for (const PhraseBook::Line *line : dictionaries.phraseBook->linesHolding(keys, WordLookup::MostExamples))
+        examples.append({line->english, line->japanese});
     return examples;
 }

@@ -357,12 +357,13 @@ QList<JapaneseLookup> lookUpJapaneseIn(const Edict &edict, const QList<Morpheme>
     QList<JapaneseLookup> lookups;
     if (!compound.entries.isEmpty())
         lookups << compound;
-    const int start = words[head].start;
+    const qsizetype first = head > 0 && adjacent(head - 1) && isHonorificPrefix(words[head - 1]) ? head - 1 : head;
+    const int start = words[first].start;
     const int length = words[last].start + words[last].length - start;
     JapaneseLookup word = lookUpMorpheme(edict, words[head]);
     if (word.entries.isEmpty()) {
         // A word the segmentation does not know: the dictionary's longest within it.
-        const int within = std::clamp(at, start, start + length - 1);
+        const int within = std::clamp(at, words[head].start, start + length - 1);
         word = lookUpJapaneseAt(edict, text.mid(start, length), within - start);
         word.start += start;
     } else {
