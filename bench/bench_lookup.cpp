@@ -35,15 +35,17 @@ double threadMs()
     return double(now.tv_sec) * 1e3 + now.tv_nsec / 1e6;
 }
 
-// Private memory, resident or swapped, of the whole process.
-double privateMb()
+// The process's memory of one kind from /proc/self/smaps_rollup, in MB: "Private_Dirty" is what
+// only it holds and nothing on disk backs (with "Swap", what was moved out), "Private_Clean" pages
+// of files that only it has mapped, which the kernel can drop and read again.
+double rollupMb(const QByteArray &field)
 {
     QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
     if (!rollup.open(QIODevice::ReadOnly))
         return 0;
     double kb = 0;
     for (const QByteArray &line : rollup.readAll().split('\n')) {
-        if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:") || line.startsWith("Swap:"))
+        if (line.startsWith(field + ':'))
             kb += line.simplified().split(' ').value(1).toDouble();
     }
     return kb / 1e3;
@@ -192,14 +194,18 @@ int main(int argc, char **argv)
                 edict->memoryUsed() / 1e6, edict->fileSize() / 1e6, double(edict->memoryUsed()) / edict->fileSize(),
                 after - before, thesaurusMs);
 
-    const double beforeMorphology = privateMb();
+    const double dirtyBefore = rollupMb("Private_Dirty") + rollupMb("Swap"), cleanBefore = rollupMb("Private_Clean");
     const double morphologyStart = threadMs();
     std::unique_ptr<Morphology> morphology = Morphology::open(paths.morphology);
     const double morphologyMs = threadMs() - morphologyStart;
-    if (morphology)
-        morphology->parse(QStringLiteral("職務経歴書をお送りいたします。"));
-    std::printf("word segmentation: %s, opened in %.0f ms, private memory %.1f MB\n",
-                morphology ? "MeCab" : "missing", morphologyMs, privateMb() - beforeMorphology);
+    if (morphology) {
+        for (const QString &line : shippedTemplates().japaneseLines)
+            morphology->parse(line);
+    }
+    std::printf("word segmentation: %s, opened in %.0f ms; after segmenting the templates' translations, private "
+                "memory %.1f MB, and %.1f MB of its dictionary's files mapped\n",
+                morphology ? "MeCab" : "missing", morphologyMs,
+                rollupMb("Private_Dirty") + rollupMb("Swap") - dirtyBefore, rollupMb("Private_Clean") - cleanBefore);
     morphology.reset();
 
     // Every dictionary as the menus have them.
