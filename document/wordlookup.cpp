@@ -303,10 +303,18 @@ QMenu *WordLookup::japaneseMenu(const JapaneseLookup &found, const QString &aske
 QMenu *WordLookup::examplesMenu(const QList<Example> &examples, QMenu *parent)
 {
     auto *submenu = new QMenu(QStringLiteral("例文"), parent);
+    // A template's line may be a paragraph: the menu shows its start, the tip all of it.
+    submenu->setToolTipsVisible(true);
+    const auto shortened = [](const QString &text, int most) {
+        return text.size() <= most ? text : text.left(most - 1) + QStringLiteral("…");
+    };
     for (const Example &example : examples) {
         if (Cp932::encode(example.english).unencodable >= 0)
             continue;
-        auto *choice = new QAction(escaped(example.english + QStringLiteral("（") + example.japanese + QStringLiteral("）")), submenu);
+        auto *choice = new QAction(escaped(shortened(example.english, 72) + QStringLiteral("（")
+                                           + shortened(example.japanese, 24) + QStringLiteral("）")),
+                                   submenu);
+        choice->setToolTip(example.english + u'\n' + example.japanese);
         connect(choice, &QAction::triggered, this, [this, english = example.english] { insertInLetter(english); });
         submenu->addAction(choice);
     }

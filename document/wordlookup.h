@@ -122,7 +122,8 @@ JapaneseLookup lookUpJapaneseWord(const Edict &edict, const QString &word);
 
 // An English rendering as a writer types it: "to send (a thing)" → "send".
 QString writtenRendering(const QString &gloss, const QStringList &partsOfSpeech);
-// `text` with a blank between it and a letter or digit on either side of where it goes.
+// `text` with a blank between it and a letter or digit on either side of where it goes, and
+// between punctuation that ends a sentence or clause and a word after it.
 QString spacedForInsertion(const QString &text, QChar before, QChar after);
 
 // A line of the shipped templates or phrases whose Japanese holds a word.

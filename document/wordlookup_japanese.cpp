@@ -266,10 +266,12 @@ QString spacedForInsertion(const QString &text, QChar before, QChar after)
 {
     if (text.isEmpty())
         return text;
+    // A writer puts a blank between words, and after a sentence's or a clause's punctuation.
+    const auto endsWord = [](QChar c) { return c.isLetterOrNumber() || QStringLiteral(".,;:!?").contains(c); };
     QString spaced = text;
-    if (before.isLetterOrNumber() && text.front().isLetterOrNumber())
+    if (endsWord(before) && text.front().isLetterOrNumber())
         spaced.prepend(u' ');
-    if (after.isLetterOrNumber() && text.back().isLetterOrNumber())
+    if (after.isLetterOrNumber() && endsWord(text.back()))
         spaced.append(u' ');
     return spaced;
 }

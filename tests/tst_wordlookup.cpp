@@ -563,6 +563,9 @@ void TestWordLookup::spacing_data()
     QTest::newRow("before a word") << "subject" << QChar() << QChar(u'i') << "subject ";
     QTest::newRow("between words") << "send" << QChar(u'e') << QChar(u't') << " send ";
     QTest::newRow("after a digit") << "units" << QChar(u'5') << QChar(u'.') << " units";
+    QTest::newRow("a sentence before a word") << "We agree." << QChar() << QChar(u'L') << "We agree. ";
+    QTest::newRow("a word after a sentence") << "We agree." << QChar(u'.') << QChar() << " We agree.";
+    QTest::newRow("a comma before the next clause") << "however," << QChar() << QChar(u'w') << "however, ";
     QTest::newRow("blanks beside") << "send" << QChar(u' ') << QChar(u' ') << "send";
     QTest::newRow("brackets beside") << "send" << QChar(u'(') << QChar(u')') << "send";
     QTest::newRow("at the line's edges") << "send" << QChar() << QChar() << "send";
