@@ -117,6 +117,18 @@ WordRange englishWordAt(const QString &line, int at)
     return range;
 }
 
+QString englishWordBefore(const QString &line, int start)
+{
+    QString before;
+    for (const WordRange &word : misspelledWords(line, [](const QString &) { return false; })) {
+        if (word.start + word.length > start)
+            break;
+        const QString between = line.mid(word.start + word.length, start - word.start - word.length);
+        before = between.trimmed().isEmpty() ? line.mid(word.start, word.length) : QString();
+    }
+    return before;
+}
+
 WordLookup::WordLookup(QPlainTextEdit *letter, QPlainTextEdit *translation, LetterSpelling *spelling)
     : QObject(letter), m_letter(letter), m_translation(translation), m_paths(LookupDictionaries::paths()),
       m_available(LookupDictionaries::available(m_paths))
@@ -172,7 +184,7 @@ void WordLookup::addLetterEntries(QMenu *menu, QAction *before, const QTextCurso
     } else {
         const bool english = m_dictionaries->edict || m_dictionaries->english;
         if (english)
-            menu->insertMenu(before, englishMenu(text, menu));
+            menu->insertMenu(before, englishMenu(text, englishWordBefore(block.text(), range.start), menu));
         if (m_dictionaries->thesaurus)
             menu->insertMenu(before, synonymMenu(word, menu));
         if (!english && !m_dictionaries->thesaurus)
@@ -181,9 +193,9 @@ void WordLookup::addLetterEntries(QMenu *menu, QAction *before, const QTextCurso
     menu->insertSeparator(before);
 }
 
-QMenu *WordLookup::englishMenu(const QString &word, QMenu *parent)
+QMenu *WordLookup::englishMenu(const QString &word, const QString &before, QMenu *parent)
 {
-    const EnglishLookup found = lookUpEnglish(*m_dictionaries, word);
+    const EnglishLookup found = lookUpEnglish(*m_dictionaries, word, before);
     auto *submenu = new QMenu(escaped(QStringLiteral("英和: ") + found.word), parent);
     for (const EnglishLookup::Entry &entry : found.entries) {
         const QString heading = entry.reading.isEmpty() ? entry.headword

@@ -76,8 +76,9 @@ struct EnglishLookup {
     QList<Entry> entries;
 };
 // Up to MostEntries Japanese entries for an English word or, failing that, for its base form:
-// the English-Japanese dictionary's first, then EDICT's.
-EnglishLookup lookUpEnglish(const LookupDictionaries &dictionaries, const QString &word);
+// the English-Japanese dictionary's first, then EDICT's. `before` is the word before it in the
+// letter, which tells "am writing" from "the writing".
+EnglishLookup lookUpEnglish(const LookupDictionaries &dictionaries, const QString &word, const QString &before = {});
 
 struct Synonyms {
     QString sense;  // what the sense means, to head it
@@ -137,6 +138,8 @@ QList<Example> examplesFor(const LookupDictionaries &dictionaries, const QString
 // The English word in the letter's line at `at`, as the spelling marks see it, without a
 // possessive ending; none where there is no word.
 WordRange englishWordAt(const QString &line, int at);
+// The word before `start` in the line, if only blanks come between.
+QString englishWordBefore(const QString &line, int start);
 
 // The synonym written as the word it replaces is: "Grateful" → "Thankful".
 QString withCaseOf(const QString &word, const QString &synonym);
@@ -167,7 +170,7 @@ private:
     void startLoading();
     void addLetterEntries(QMenu *menu, QAction *before, const QTextCursor &at);
     void showTranslationMenu(const QPoint &at);
-    QMenu *englishMenu(const QString &word, QMenu *parent);
+    QMenu *englishMenu(const QString &word, const QString &before, QMenu *parent);
     QMenu *synonymMenu(const QTextCursor &word, QMenu *parent);
     QMenu *japaneseMenu(const JapaneseLookup &found, const QString &asked, QMenu *parent);
     QMenu *examplesMenu(const QList<Example> &examples, QMenu *parent);

@@ -307,7 +307,7 @@ QList<EnglishLookup::Entry> rankedEntries(const LookupDictionaries &dictionaries
 
 }
 
-EnglishLookup lookUpEnglish(const LookupDictionaries &dictionaries, const QString &word)
+EnglishLookup lookUpEnglish(const LookupDictionaries &dictionaries, const QString &word, const QString &before)
 {
     const QStringList forms = englishBaseForms(word, dictionaries.wordForms.get());
     EnglishLookup found{word, {}};
@@ -315,8 +315,13 @@ EnglishLookup lookUpEnglish(const LookupDictionaries &dictionaries, const QStrin
         const Dictd &wiktionary = *dictionaries.english;
         // A past form may be a verb's (booked, went) or an adjective of its own (interested):
         // where the dictionary has both, the one whose first entries EDICT agrees with more wins,
-        // the verb on a tie.
-        bool past = word.endsWith(QLatin1String("ed"), Qt::CaseInsensitive);
+        // the verb on a tie. So is an -ing form after "be" or "to": we are looking, I'm writing, forward to hearing.
+        static const QStringList beOrTo{"am", "is", "are", "was", "were", "be", "been", "being", "to"};
+        const QString previous = QString(before).replace(u'\u2019', u'\'').toLower();
+        const bool afterBe = beOrTo.contains(previous) || previous.endsWith(QLatin1String("'m"))
+            || previous.endsWith(QLatin1String("'re"));
+        bool past = word.endsWith(QLatin1String("ed"), Qt::CaseInsensitive)
+            || (word.endsWith(QLatin1String("ing"), Qt::CaseInsensitive) && afterBe);
         if (dictionaries.wordForms) {
             for (const WordForms::Base &base : dictionaries.wordForms->basesOf(word))
                 past = past || (base.wordClass == WordForms::Verb && !word.endsWith(QLatin1String("ing")));

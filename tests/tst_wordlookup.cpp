@@ -105,6 +105,8 @@ void writeDictd(const QString &indexPath, const QString &dataPath, bool compress
         {"receive", "receive /ɹɪˈsiːv/ <v>\n1. 受け取る, 頂く\nto take possession of\n2. 頂く, 受ける\nto take what is offered\n"},
         {"thanks", "thanks /θæŋks/ <interjection>\nありがとう, どうも\nused to express gratitude\n"},
         {"thanks", "thanks /θæŋks/ <n>\n謝辞\nexpression of gratitude\n"},
+        {"write", "write /ɹaɪt/ <v>\n書く\nto form letters\n"},
+        {"writing", "writing /ˈɹaɪtɪŋ/ <n>\n1. 筆記\nthe act of writing\n2. 文字\nletters and symbols\n"},
     };
     const auto base64 = [](qint64 number) {
         static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -621,34 +623,40 @@ void TestWordLookup::dictdSenses()
 void TestWordLookup::englishWithWiktionary_data()
 {
     QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("found");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("firstGloss");
 
     // FreeDict's first, what EDICT also gives ahead; then EDICT's own.
-    QTest::newRow("verb") << "receive" << "receive" << QStringList{"受け取る", "頂く", "受ける", "貰う", "入手", "受領"}
+    QTest::newRow("verb") << "receive" << "" << "receive" << QStringList{"受け取る", "頂く", "受ける", "貰う", "入手", "受領"}
                           << "to take possession of";
-    QTest::newRow("past") << "received" << "receive" << QStringList{"受け取る", "頂く", "受ける", "貰う", "入手", "受領"}
+    QTest::newRow("past") << "received" << "" << "receive" << QStringList{"受け取る", "頂く", "受ける", "貰う", "入手", "受領"}
                           << "to take possession of";
-    QTest::newRow("irregular past") << "met" << "meet" << QStringList{"会う", "お目にかかる", "待ち合わせる"}
+    QTest::newRow("irregular past") << "met" << "" << "meet" << QStringList{"会う", "お目にかかる", "待ち合わせる"}
                                     << "encounter by accident";
-    QTest::newRow("irregular plural") << "children" << "child" << QStringList{"子供", "子"} << "a young person";
-    QTest::newRow("past of a verb that is also a noun") << "booked" << "book"
+    QTest::newRow("irregular plural") << "children" << "" << "child" << QStringList{"子供", "子"} << "a young person";
+    QTest::newRow("past of a verb that is also a noun") << "booked" << "" << "book"
                                                         << QStringList{"予約する", "スピードを出す", "本", "書籍"}
                                                         << "to reserve";
-    QTest::newRow("entries of its own") << "thanks" << "thanks" << QStringList{"どうも", "ありがとう", "謝辞", "感謝"}
+    QTest::newRow("entries of its own") << "thanks" << "" << "thanks" << QStringList{"どうも", "ありがとう", "謝辞", "感謝"}
                                         << "used to express gratitude";
-    QTest::newRow("only in EDICT") << "company" << "company" << QStringList{"会社"} << "company";
-    QTest::newRow("nowhere") << "zebra" << "zebra" << QStringList() << "";
+    QTest::newRow("only in EDICT") << "company" << "" << "company" << QStringList{"会社"} << "company";
+    QTest::newRow("nowhere") << "zebra" << "" << "zebra" << QStringList() << "";
+    // An -ing form is a noun of its own, or the verb after "be" or "to".
+    QTest::newRow("-ing noun") << "writing" << "the" << "writing" << QStringList{"筆記", "文字"} << "the act of writing";
+    QTest::newRow("-ing after be") << "writing" << "am" << "write" << QStringList{"書く"} << "to form letters";
+    QTest::newRow("-ing after I'm") << "writing" << "I’m" << "write" << QStringList{"書く"} << "to form letters";
 }
 
 void TestWordLookup::englishWithWiktionary()
 {
     QFETCH(QString, word);
+    QFETCH(QString, before);
     QFETCH(QString, found);
     QFETCH(QStringList, entries);
     QFETCH(QString, firstGloss);
-    const EnglishLookup lookup = lookUpEnglish(m_all, word);
+    const EnglishLookup lookup = lookUpEnglish(m_all, word, before);
     QCOMPARE(lookup.word, found);
     QCOMPARE(headings(lookup.entries), entries);
     QCOMPARE(lookup.entries.value(0).gloss, firstGloss);

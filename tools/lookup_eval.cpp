@@ -71,7 +71,7 @@ Fields english(const LookupDictionaries &dictionaries, const QString &line, int 
         return {{"word", ""}, {"entries", QJsonArray()}, {"synonyms", QJsonArray()}};
     const QString word = line.mid(range.start, range.length);
     QJsonArray entries;
-    const EnglishLookup found = lookUpEnglish(dictionaries, word);
+    const EnglishLookup found = lookUpEnglish(dictionaries, word, englishWordBefore(line, range.start));
     for (const EnglishLookup::Entry &entry : found.entries)
         entries << QJsonObject{{"headword", entry.headword}, {"reading", entry.reading}, {"gloss", entry.gloss}};
     QJsonArray synonyms;
