@@ -104,10 +104,10 @@ void TAboutBox::createLabels()
                         QStringLiteral("辞書は Debian のパッケージから読みます: EDICT © EDRDG と FreeDict 英日"
                                        "（Wiktionary より）、ともに CC BY-SA 3.0。WordNet 3.0 © Princeton "
                                        "University。MeCab の IPA 辞書 © NAIST。mythes-en-us。"),
-                        QPoint(8, 198), pGothicFont(11), Qt::white);
+                        QPoint(8, 195), pGothicFont(11), Qt::white);
     Credits->setWordWrap(true);
     Credits->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Credits->setFixedSize(313, 46);
+    Credits->setFixedSize(313, 50);
 }
 
 void TAboutBox::createButton()
