@@ -73,6 +73,8 @@ QString inflected(const QString &base, Inflection inflection, WordForms::Class w
         listed.removeIf([](const QString &form) { return !form.endsWith(QLatin1String("ing")); });
     } else if (inflection == Inflection::Past) {
         listed.removeIf([](const QString &form) { return form.endsWith(QLatin1String("ing")) || form.endsWith(u's'); });
+    } else if (wordClass == WordForms::Verb) {
+        listed.clear();  // the lists hold no third persons: gets, not got
     }
     listed.removeDuplicates();
     // Verbs whose past participle is the verb itself, which the lists leave out: ran, have run.
@@ -110,6 +112,10 @@ QString inflected(const QString &base, Inflection inflection, WordForms::Class w
             if (irregular.contains(base))
                 return irregular.value(base);
         }
+        // A verb in -o takes -es (undergoes); a noun may take either (photos, potatoes), and one in
+        // -f or -fe either (roofs, knives).
+        if (last == u'o' && wordClass == WordForms::Verb)
+            return base + QStringLiteral("es");
         if (last == u'o' || base.endsWith(QLatin1String("f")) || base.endsWith(QLatin1String("fe")))
             return {};
         if (consonantY)

@@ -673,6 +673,9 @@ void TestWordLookup::synonymsInTheWordsForm_data()
                                   << QStringList{"(verb) get: found, obtained", "(verb) welcome: welcomed, greeted",
                                                  "(verb) have: had, experienced, met"};
     QTest::newRow("irregular past") << "met" << QStringList{"(verb) meet: encountered"};
+    QTest::newRow("third person") << "receives"
+                                  << QStringList{"(verb) get: gets, finds, obtains", "(verb) welcome: welcomes, greets",
+                                                 "(verb) have: has, experiences, undergoes, sees, meets"};
     QTest::newRow("plural") << "letters" << QStringList{"(noun) missive: missives"};
     QTest::newRow("spellings of the word left out") << "apologise" << QStringList{"(verb) apologize: excuse, justify, rationalize"};
     QTest::newRow("as it is") << "grateful" << QStringList{"(adj) thankful: thankful, appreciative", "(adj) pleasant: pleasant"};
