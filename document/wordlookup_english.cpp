@@ -60,7 +60,7 @@ QString inflected(const QString &base, Inflection inflection, WordForms::Class w
             const QString head = inflected(base.left(space), inflection, wordClass, forms);
             return head.isEmpty() ? QString() : head + base.mid(space);
         }
-        if (base.contains(QLatin1String(" of ")))
+        if (base.contains(QLatin1String(" of ")) || base.left(space).endsWith(QLatin1String("ing")))
             return {};
         const qsizetype last = base.lastIndexOf(u' ');
         const QString tail = inflected(base.mid(last + 1), inflection, wordClass, forms);
@@ -76,7 +76,17 @@ QString inflected(const QString &base, Inflection inflection, WordForms::Class w
     } else if (wordClass == WordForms::Verb) {
         listed.clear();  // the lists hold no third persons: gets, not got
     }
+    // Forms the lists keep that a letter would not use: wrought for worked.
+    static const QStringList archaic{"wrought", "smote", "spake", "holpen", "clomb", "shapen", "writ", "crope", "bade"};
+    listed.removeIf([](const QString &form) { return archaic.contains(form); });
     listed.removeDuplicates();
+    // Verbs whose past is the verb itself, which the lists leave out: set up, not setted up.
+    static const QStringList pastIsBase{"set", "put", "hit", "cut", "let", "shut", "cost", "hurt", "quit", "read",
+                                        "spread", "split", "burst", "bet", "bid", "cast", "broadcast", "rid", "shed",
+                                        "slit", "spit", "thrust", "upset", "wed", "knit", "forecast", "input",
+                                        "offset", "output", "preset", "reset", "sublet", "typeset", "undercut", "beat"};
+    if (inflection == Inflection::Past && pastIsBase.contains(base))
+        return base;
     // Verbs whose past participle is the verb itself, which the lists leave out: ran, have run.
     static const QStringList participleIsBase{"run", "come", "become", "overcome", "outrun", "overrun", "outcome"};
     if (inflection == Inflection::Past && participleIsBase.contains(base))
@@ -116,6 +126,10 @@ QString inflected(const QString &base, Inflection inflection, WordForms::Class w
         // -f or -fe either (roofs, knives).
         if (last == u'o' && wordClass == WordForms::Verb)
             return base + QStringLiteral("es");
+        // A noun that is plural already, or that has none: compliments, goodness, paying attention.
+        if (wordClass == WordForms::Noun
+            && (last == u's' || base.endsWith(QLatin1String("ness")) || base.endsWith(QLatin1String("ing"))))
+            return {};
         if (last == u'o' || base.endsWith(QLatin1String("f")) || base.endsWith(QLatin1String("fe")))
             return {};
         if (consonantY)
@@ -405,7 +419,10 @@ QList<Synonyms> synonymsFor(const LookupDictionaries &dictionaries, const QStrin
                 readings.append({base.word, Inflection::S, noun});
         }
     }
-    if (readings.isEmpty()) {
+    // A word in -s the thesaurus has as it is stands for itself: goods, regards, thanks.
+    if (lower.endsWith(u's') && !thesaurus.senses(lower).isEmpty())
+        readings.clear();
+    else if (readings.isEmpty()) {
         for (const QString &base : englishBaseForms(lower).mid(1)) {
             if (lower.endsWith(QLatin1String("ed")))
                 readings.append({base, Inflection::Past, verb});
