@@ -98,6 +98,46 @@ QFuture<LookupDictionaries::Shared> LookupDictionaries::load(const Paths &paths)
     return future;
 }
 
+QList<JapaneseLookup::Rendering> offeredRenderings(const JapaneseLookup &found)
+{
+    QList<JapaneseLookup::Rendering> offered;
+    for (const JapaneseLookup::Rendering &rendering : found.renderings) {
+        if (Cp932::encode(rendering.english).unencodable < 0)
+            offered << rendering;
+    }
+    return offered;
+}
+
+QList<Example> offeredExamples(const QList<Example> &examples)
+{
+    QList<Example> offered;
+    for (const Example &example : examples) {
+        if (Cp932::encode(example.english).unencodable < 0)
+            offered << example;
+    }
+    return offered;
+}
+
+QList<Synonyms> offeredSynonyms(const LookupDictionaries &dictionaries, const QString &word)
+{
+    QList<Synonyms> offered;
+    int count = 0;
+    for (const Synonyms &sense : synonymsFor(dictionaries, word)) {
+        Synonyms shown{sense.sense, {}};
+        for (const QString &synonym : sense.words) {
+            const QString replacement = withCaseOf(word, synonym);
+            // A word the letter file cannot hold would make the letter impossible to save.
+            if (count < WordLookup::MostSynonyms && Cp932::encode(replacement).unencodable < 0) {
+                shown.words << replacement;
+                ++count;
+            }
+        }
+        if (!shown.words.isEmpty())
+            offered << shown;
+    }
+    return offered;
+}
+
 WordRange englishWordAt(const QString &line, int at)
 {
     // The word as the spelling marks see it, without a possessive ending: the one holding the
@@ -213,31 +253,18 @@ QMenu *WordLookup::englishMenu(const QString &word, const QString &before, QMenu
 
 QMenu *WordLookup::synonymMenu(const QTextCursor &word, QMenu *parent)
 {
-    const QString text = word.selectedText();
     auto *submenu = new QMenu(QStringLiteral("類義語"), parent);
-    int offered = 0;
-    for (const Synonyms &sense : synonymsFor(*m_dictionaries, text)) {
-        if (offered == MostSynonyms)
-            break;
-        QList<QAction *> choices;
-        for (const QString &synonym : sense.words) {
-            const QString replacement = withCaseOf(text, synonym);
-            // A word the letter file cannot hold would make the letter impossible to save.
-            if (offered + choices.size() == MostSynonyms || Cp932::encode(replacement).unencodable >= 0)
-                continue;
+    for (const Synonyms &sense : offeredSynonyms(*m_dictionaries, word.selectedText())) {
+        submenu->addSection(escaped(sense.sense));
+        for (const QString &replacement : sense.words) {
             auto *choice = new QAction(escaped(replacement), submenu);
             connect(choice, &QAction::triggered, this, [this, word = QTextCursor(word), replacement] {
                 showingErrors(m_letter->window(), [&] { replaceAsOwnUndoStep(m_letter, word, replacement); });
             });
-            choices << choice;
+            submenu->addAction(choice);
         }
-        if (choices.isEmpty())
-            continue;
-        submenu->addSection(escaped(sense.sense));
-        submenu->addActions(choices);
-        offered += int(choices.size());
     }
-    submenu->setEnabled(offered > 0);
+    submenu->setEnabled(!submenu->actions().isEmpty());
     return submenu;
 }
 
@@ -297,9 +324,7 @@ void WordLookup::insertInLetter(const QString &text)
 QMenu *WordLookup::japaneseMenu(const JapaneseLookup &found, const QString &asked, QMenu *parent)
 {
     auto *submenu = new QMenu(escaped(QStringLiteral("和英: ") + (found.word.isEmpty() ? asked : found.word)), parent);
-    for (const JapaneseLookup::Rendering &rendering : found.renderings) {
-        if (Cp932::encode(rendering.english).unencodable >= 0)
-            continue;
+    for (const JapaneseLookup::Rendering &rendering : offeredRenderings(found)) {
         const QString caption = rendering.partOfSpeech.isEmpty()
             ? rendering.english
             : rendering.english + QStringLiteral("（") + rendering.partOfSpeech + QStringLiteral("）");
@@ -320,9 +345,7 @@ QMenu *WordLookup::examplesMenu(const QList<Example> &examples, QMenu *parent)
     const auto shortened = [](const QString &text, int most) {
         return text.size() <= most ? text : text.left(most - 1) + QStringLiteral("…");
     };
-    for (const Example &example : examples) {
-        if (Cp932::encode(example.english).unencodable >= 0)
-            continue;
+    for (const Example &example : offeredExamples(examples)) {
         auto *choice = new QAction(escaped(shortened(example.english, 72) + QStringLiteral("（")
                                            + shortened(example.japanese, 24) + QStringLiteral("）")),
                                    submenu);

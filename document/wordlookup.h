@@ -144,6 +144,12 @@ QString englishWordBefore(const QString &line, int start);
 // The synonym written as the word it replaces is: "Grateful" → "Thankful".
 QString withCaseOf(const QString &word, const QString &synonym);
 
+// What the menus offer of each, in their order: only what a letter file can hold (code page
+// 932), synonyms written as the word is and up to MostSynonyms in all.
+QList<JapaneseLookup::Rendering> offeredRenderings(const JapaneseLookup &found);
+QList<Example> offeredExamples(const QList<Example> &examples);
+QList<Synonyms> offeredSynonyms(const LookupDictionaries &dictionaries, const QString &word);
+
 // In the context menus of the letter and of the translation pane: the Japanese for the English
 // word under the pointer and its synonyms in the letter, the English for the Japanese word in the
 // translation pane and example lines holding it. Only choosing a synonym, an English rendering or

@@ -13,29 +13,40 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
-#include <QTextStream>
 
 #include <cstdio>
 
 namespace {
 
-using Fields = QList<QPair<QString, QJsonValue>>;
+// JSON written out in the order the fields are given, which QJsonObject would sort.
+using Json = QByteArray;
+using Fields = QList<QPair<const char *, Json>>;
 
-// An object with its keys in the order given, which QJsonObject would sort.
-QByteArray ordered(const Fields &fields)
+Json string(const QString &text)
 {
-    QByteArray json = "{";
-    for (const auto &[key, value] : fields) {
-        if (json.size() > 1)
-            json += ", ";
-        const QByteArray pair = QJsonDocument(QJsonArray{key, value}).toJson(QJsonDocument::Compact);
-        // "[\"key\",value]" → "\"key\": value"
-        const QByteArray inner = pair.mid(1, pair.size() - 2);
-        const qsizetype comma = QJsonDocument(QJsonArray{key}).toJson(QJsonDocument::Compact).size() - 2;
-        json += inner.left(comma) + ": " + inner.mid(comma + 1);
-    }
-    return json + "}";
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+Json object(const Fields &fields)
+{
+    QByteArrayList pairs;
+    for (const auto &[key, value] : fields)
+        pairs << string(QLatin1String(key)) + ": " + value;
+    return "{" + pairs.join(", ") + "}";
+}
+
+Json array(const QByteArrayList &values)
+{
+    return "[" + values.join(", ") + "]";
+}
+
+Json strings(const QStringList &texts)
+{
+    QByteArrayList values;
+    for (const QString &text : texts)
+        values << string(text);
+    return array(values);
 }
 
 // The UTF-16 offset of the code point at `at`.
@@ -49,39 +60,46 @@ int utf16Offset(const QString &text, int at)
 
 Fields japanese(const LookupDictionaries &dictionaries, const QString &line, int at)
 {
-    QJsonArray entries;
+    QByteArrayList entries;
     for (const JapaneseLookup &lookup : lookUpJapanese(dictionaries, line, at)) {
+        // Each entry with the renderings its word's submenu offers, each under the first entry
+        // that has it.
+        QList<JapaneseLookup::Rendering> offered = offeredRenderings(lookup);
         for (const JapaneseLookup::Entry &entry : lookup.entries) {
-            QJsonArray renderings;
-            for (const JapaneseLookup::Rendering &rendering : entry.renderings)
-                renderings << rendering.english;
-            entries << QJsonObject{{"headword", entry.headword}, {"reading", entry.reading}, {"renderings", renderings}};
+            QStringList renderings;
+            for (const JapaneseLookup::Rendering &rendering : entry.renderings) {
+                if (offered.removeOne(rendering))
+                    renderings << rendering.english;
+            }
+            if (renderings.isEmpty())
+                continue;
+            entries << object({{"headword", string(entry.headword)},
+                               {"reading", string(entry.reading)},
+                               {"renderings", strings(renderings)}});
         }
     }
-    QJsonArray examples;
-    for (const Example &example : examplesFor(dictionaries, line, at))
-        examples << QJsonObject{{"english", example.english}, {"japanese", example.japanese}};
-    return {{"entries", entries}, {"examples", examples}};
+    QByteArrayList examples;
+    for (const Example &example : offeredExamples(examplesFor(dictionaries, line, at)))
+        examples << object({{"english", string(example.english)}, {"japanese", string(example.japanese)}});
+    return {{"entries", array(entries)}, {"examples", array(examples)}};
 }
 
 Fields english(const LookupDictionaries &dictionaries, const QString &line, int at)
 {
     const WordRange range = englishWordAt(line, at);
     if (range.length == 0)
-        return {{"word", ""}, {"entries", QJsonArray()}, {"synonyms", QJsonArray()}};
+        return {{"word", string(QString())}, {"entries", array({})}, {"synonyms", array({})}};
     const QString word = line.mid(range.start, range.length);
-    QJsonArray entries;
+    QByteArrayList entries;
     const EnglishLookup found = lookUpEnglish(dictionaries, word, englishWordBefore(line, range.start));
     for (const EnglishLookup::Entry &entry : found.entries)
-        entries << QJsonObject{{"headword", entry.headword}, {"reading", entry.reading}, {"gloss", entry.gloss}};
-    QJsonArray synonyms;
-    for (const Synonyms &sense : synonymsFor(dictionaries, word)) {
-        QJsonArray words;
-        for (const QString &synonym : sense.words)
-            words << withCaseOf(word, synonym);
-        synonyms << QJsonObject{{"sense", sense.sense}, {"words", words}};
-    }
-    return {{"word", found.word}, {"entries", entries}, {"synonyms", synonyms}};
+        entries << object({{"headword", string(entry.headword)},
+                           {"reading", string(entry.reading)},
+                           {"gloss", string(entry.gloss)}});
+    QByteArrayList synonyms;
+    for (const Synonyms &sense : offeredSynonyms(dictionaries, word))
+        synonyms << object({{"sense", string(sense.sense)}, {"words", strings(sense.words)}});
+    return {{"word", string(found.word)}, {"entries", array(entries)}, {"synonyms", array(synonyms)}};
 }
 
 }
@@ -111,10 +129,10 @@ int main(int argc, char **argv)
             continue;
         }
         const int at = utf16Offset(fields[2], fields[3].toInt());
-        Fields result{{"id", fields[0]}};
+        Fields result{{"id", string(fields[0])}};
         result += fields[1] == QLatin1String("en") ? english(*dictionaries, fields[2], at)
                                                     : japanese(*dictionaries, fields[2], at);
-        output.write(ordered(result) + '\n');
+        output.write(object(result) + '\n');
         output.flush();
     }
     return 0;
