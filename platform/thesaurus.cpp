@@ -39,9 +39,6 @@ QList<Thesaurus::Sense> Thesaurus::senses(const QString &word)
         for (int j = 0; j < meanings[i].count; ++j) {
             QString synonym = QString(decoder.decode(QByteArrayView(meanings[i].psyns[j]))).trimmed();
             static const QLatin1String similar(" (similar term)");
-            static const QLatin1String generic(" (generic term)");
-            if (synonym.endsWith(generic) && sense.broader.isEmpty())
-                sense.broader = synonym.chopped(generic.size());
             if (synonym.endsWith(similar))
                 synonym.chop(similar.size());
             else if (synonym.endsWith(u')'))

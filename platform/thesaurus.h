@@ -17,7 +17,6 @@ public:
     struct Sense {
         QString partOfSpeech;  // as the thesaurus heads the sense: "(adj) grateful", "(verb) get"...
         QStringList words;
-        QString broader;  // the first broader term, where the sense has one: "document" for letter
     };
 
     // None where either file is missing or the index cannot be read.
