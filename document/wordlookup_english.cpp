@@ -346,9 +346,14 @@ EnglishLookup lookUpEnglish(const LookupDictionaries &dictionaries, const QStrin
             for (const WordForms::Base &base : dictionaries.wordForms->basesOf(word))
                 past = past || (base.wordClass == WordForms::Verb && !word.endsWith(QLatin1String("ing")));
         }
+        // The verb it comes from, which must be one: writing is write's, not writ's.
         QString base;
         for (const QString &form : forms.mid(1)) {
-            if (past && base.isEmpty() && wiktionary.contains(form))
+            if (!past || !base.isEmpty() || !wiktionary.contains(form))
+                continue;
+            const QList<Dictd::Sense> senses = wiktionary.senses(form);
+            if (std::any_of(senses.begin(), senses.end(),
+                            [](const Dictd::Sense &sense) { return sense.partOfSpeech == QLatin1String("v"); }))
                 base = form;
         }
         int agreedWithBase = -1, agreedWithWord = -1;
@@ -357,7 +362,8 @@ EnglishLookup lookUpEnglish(const LookupDictionaries &dictionaries, const QStrin
             fromBase = rankedEntries(dictionaries, base, word, true, &agreedWithBase);
         if (wiktionary.contains(word))
             fromWord = rankedEntries(dictionaries, word, word, false, &agreedWithWord);
-        if (!fromBase.isEmpty() && agreedWithBase >= agreedWithWord)
+        // After "be" or "to" the -ing form is the verb's whatever its own entries.
+        if (!fromBase.isEmpty() && (agreedWithBase >= agreedWithWord || afterBe))
             return {base, fromBase};
         if (!fromWord.isEmpty())
             return {word, fromWord};

@@ -105,6 +105,7 @@ void writeDictd(const QString &indexPath, const QString &dataPath, bool compress
         {"receive", "receive /ɹɪˈsiːv/ <v>\n1. 受け取る, 頂く\nto take possession of\n2. 頂く, 受ける\nto take what is offered\n"},
         {"thanks", "thanks /θæŋks/ <interjection>\nありがとう, どうも\nused to express gratitude\n"},
         {"thanks", "thanks /θæŋks/ <n>\n謝辞\nexpression of gratitude\n"},
+        {"writ", "writ /ɹɪt/ <n>\n令状\na written order\n"},
         {"write", "write /ɹaɪt/ <v>\n書く\nto form letters\n"},
         {"writing", "writing /ˈɹaɪtɪŋ/ <n>\n1. 筆記\nthe act of writing\n2. 文字\nletters and symbols\n"},
     };
@@ -643,7 +644,7 @@ void TestWordLookup::englishWithWiktionary_data()
                                         << "used to express gratitude";
     QTest::newRow("only in EDICT") << "company" << "" << "company" << QStringList{"会社"} << "company";
     QTest::newRow("nowhere") << "zebra" << "" << "zebra" << QStringList() << "";
-    // An -ing form is a noun of its own, or the verb after "be" or "to".
+    // An -ing form is a noun of its own, or the verb after "be" or "to", a verb's, not writ's.
     QTest::newRow("-ing noun") << "writing" << "the" << "writing" << QStringList{"筆記", "文字"} << "the act of writing";
     QTest::newRow("-ing after be") << "writing" << "am" << "write" << QStringList{"書く"} << "to form letters";
     QTest::newRow("-ing after I'm") << "writing" << "I’m" << "write" << QStringList{"書く"} << "to form letters";
