@@ -9,7 +9,7 @@ build_dir=${BUILD_DIR:-build}
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
           libfontconfig-dev fonts-ipafont-gothic qt6-translations-l10n libhunspell-dev hunspell-en-us hunspell-en-gb
-          libmythes-dev edict mythes-en-us)
+          libmythes-dev edict mythes-en-us libmecab-dev mecab-ipadic-utf8 zlib1g-dev dict-freedict-eng-jpn wordnet-base)
 # The proportional font of the PDF for sending.
 packages+=(fonts-liberation2)
 if [ "$mode" = test ]; then

@@ -523,16 +523,19 @@ class Boxes(SessionTest):
 
 
 class LookupMenus(SessionTest):
-    """The dictionary lookups in the context menus, with the system's EDICT and thesaurus: the
-    menus are read through the accessibility bridge as a screen reader reads them, from the menu
-    item that gets the focus."""
+    """The dictionary lookups in the context menus, with the system's dictionaries: the menus are
+    read through the accessibility bridge as a screen reader reads them, from the menu item that
+    gets the focus. With CORVANA_E2E_SHOTS naming a folder, each open submenu is photographed
+    there."""
 
     LOADING = '辞書を読み込み中…'
 
     def setUp(self):
         super().setUp()
-        if not (os.path.isfile('/usr/share/edict/edict') and os.path.isfile('/usr/share/mythes/th_en_US_v2.idx')):
-            self.skipTest('edict and mythes-en-us are not installed (setup.sh installs them)')
+        needed = ['/usr/share/edict/edict', '/usr/share/mythes/th_en_US_v2.idx', '/var/lib/mecab/dic/ipadic-utf8/dicrc',
+                  '/usr/share/dictd/freedict-eng-jpn.index', '/usr/share/wordnet/verb.exc']
+        if not all(os.path.isfile(path) for path in needed):
+            self.skipTest('the lookups\' dictionaries are not all installed (setup.sh installs them)')
         import pyatspi
         self.focused = []
         self.listener = lambda event: self.focused.append(event.source)
@@ -590,14 +593,27 @@ class LookupMenus(SessionTest):
             return entries
         return wait_for('the dictionaries to be read', opened, timeout=240, step=0.5)
 
-    def choose_in_submenu(self, index, caption):
+    def shot(self, name):
+        folder = os.environ.get('CORVANA_E2E_SHOTS')
+        if folder:
+            time.sleep(0.3)
+            run(['import', '-window', 'root', os.path.join(folder, name + '.png')])
+
+    def choose_in_submenu(self, index, caption, shot=None):
         """Opens the submenu at `index` of the open menu (Down from the first entry, then Right) and
-        chooses `caption` with the keys; gives the submenu's entries."""
+        chooses `caption` with the keys, or leaves the menus with Esc when it is None; gives the
+        submenu's entries."""
         for _ in range(index):
             key('Down')
         self.focused.clear()
         key('Right')
         item, entries = self.menu_entries()
+        if shot:
+            self.shot(shot)
+        if caption is None:
+            key('Escape')
+            key('Escape')
+            return entries
         self.assertIn(caption, entries)
         for _ in range(entries.index(caption) - entries.index(item.name)):
             key('Down')
@@ -625,23 +641,35 @@ class LookupMenus(SessionTest):
         self.assertEqual(self.save_and_read('letter.txt'), b'We are grateful.\r\n')
 
     def test_japanese_for_an_english_word_copied(self):
-        self.write('letter.txt', b'We receive it.\r\n')
+        self.write('letter.txt', b'We met them.\r\n')
         self.start(self.path('letter.txt'))
-        memo = self.text_field('We receive')
+        memo = self.text_field('We met')
         entries = self.open_menu(memo, 4)
-        self.assertEqual(entries[0], '英和: receive')
-        japanese = self.choose_in_submenu(0, '受け取る【うけとる】 to receive')
+        # The irregular form is looked up by its dictionary form, each entry with the gloss that matched.
+        self.assertEqual(entries[0], '英和: meet')
+        japanese = self.choose_in_submenu(0, '会う【あう】 encounter by accident', shot='eiwa-met')
         self.assertLessEqual(len(japanese), 8)
         # Choosing changed nothing; what it copied pastes into the letter.
         key('End')
         key('ctrl+v')
-        self.assertEqual(self.save_and_read('letter.txt'), 'We receive it.受け取る\r\n'.encode('cp932'))
+        self.assertEqual(self.save_and_read('letter.txt'), 'We met them.会う\r\n'.encode('cp932'))
 
-    def test_english_rendering_inserted_at_the_letter_caret(self):
-        # A template of our own whose first translation line holds the word.
+    def test_synonyms_in_the_form_of_the_word(self):
+        self.write('letter.txt', b'We received it.\r\n')
+        self.start(self.path('letter.txt'))
+        memo = self.text_field('We received')
+        entries = self.open_menu(memo, 4)
+        self.assertEqual(entries[:2], ['英和: receive', '類義語'])
+        synonyms = self.choose_in_submenu(1, 'obtained', shot='ruigigo-received')
+        self.assertNotIn('obtain', synonyms)
+        self.assertNotIn('get', synonyms)
+        self.assertEqual(self.save_and_read('letter.txt'), b'We obtained it.\r\n')
+
+    def load_template(self, first_japanese):
+        """Opens a template of our own whose first translation line is given; gives the pane."""
         lines = []
         for i in range(20):
-            lines += ['Line %d.' % i, 'ご注文に感謝します。' if i == 0 else '行%d' % i]
+            lines += ['Line %d.' % i, first_japanese if i == 0 else '行%d' % i]
         self.write('mine.etemp', '\r\n'.join(lines).encode('cp932') + b'\r\n')
         self.write('letter.txt', b'Dear Tom,\r\n')
         self.start(self.path('letter.txt'))
@@ -650,22 +678,51 @@ class LookupMenus(SessionTest):
         type_text(self.path('mine.etemp'))
         key('Return')
         self.program.wait_for_no_dialog()
-        translation = self.text_field('ご注文')
         # A template's letter is a new one: its first Save asks for the name.
         key('ctrl+s')
         self.program.wait_for_dialog('Save AS')
         type_text(self.path('letter.txt'))
         key('Return')
         self.program.wait_for_no_dialog()
+        return self.text_field(first_japanese[:2])
+
+    def test_english_rendering_inserted_at_the_letter_caret(self):
+        translation = self.load_template('納期は来月末です。職務経歴書をお送りします。')
         before = self.save_and_read('letter.txt')
-        entries = self.open_menu(translation, 4)
-        self.assertEqual(entries[0], '和英: 感謝する')
-        renderings = self.choose_in_submenu(0, 'gratitude（名詞・する動詞）')
-        self.assertEqual(renderings[0], 'thanks（名詞・する動詞）')
+        # The pointer in the middle of a word finds the word.
+        entries = self.open_menu(translation, 1)
+        self.assertEqual(entries[0], '和英: 納期')
+        renderings = self.choose_in_submenu(0, None, shot='waei-nouki')
+        self.assertIn('appointed day of delivery（名詞）', renderings)
+        entries = self.open_menu(translation, 11)
+        self.assertEqual(entries[:2], ['和英: 職務経歴書', '和英: 経歴'])
+        key('Escape')
+        entries = self.open_menu(translation, 16)
+        self.assertEqual(entries[0], '和英: 送る')
+        # Inserted as a writer types it: without "to", and a blank before the word after the caret.
+        renderings = self.choose_in_submenu(0, 'send（動詞）', shot='waei-okurimasu')
+        self.assertEqual(renderings[0], 'send（動詞）')
         after = self.save_and_read('letter.txt')
-        self.assertNotEqual(after, before)
-        self.assertEqual(after.replace(b'gratitude', b'', 1), before)
-        self.assertEqual(text_of(translation), text_of(self.text_field('ご注文')))
+        self.assertEqual(after, b'send ' + before)
+        self.assertEqual(text_of(translation), text_of(self.text_field('納期')))
+        key('ctrl+z')
+        self.assertEqual(self.save_and_read('letter.txt'), before)
+
+    def test_example_lines_holding_the_word(self):
+        translation = self.load_template('見積をお願いします。')
+        before = self.save_and_read('letter.txt')
+        entries = self.open_menu(translation, 0)
+        self.assertEqual(entries[:2], ['和英: 見積', '例文'])
+        examples = self.choose_in_submenu(1, None, shot='reibun-mitsumori')
+        self.assertTrue(examples and len(examples) <= 8)
+        # Each "English（Japanese）", a long line's start only.
+        self.assertIn('見積', examples[0])
+        self.assertTrue(all(re.fullmatch(r'[^（]+（[^）]+）', example) for example in examples), examples)
+        self.open_menu(translation, 0)
+        self.choose_in_submenu(1, examples[0])
+        english = examples[0][:examples[0].index('（')]
+        self.assertFalse(english.endswith('…'), english)
+        self.assertEqual(self.save_and_read('letter.txt'), english.encode('cp932') + b' ' + before)
         key('ctrl+z')
         self.assertEqual(self.save_and_read('letter.txt'), before)
 
