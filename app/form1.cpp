@@ -3,6 +3,7 @@
 #include "datafiles/translationpairing.h"
 #include "document/displayparagraphs.h"
 #include "document/letterloader.h"
+#include "document/recovery.h"
 #include "document/spelling.h"
 #include "document/wordlookup.h"
 #include "help/about.h"
@@ -153,6 +154,8 @@ TForm1::TForm1(QWidget *parent)
     applyColours();
     Loader = new LetterLoader(Memo);
     connect(Loader, &LetterLoader::replacing, this, &TForm1::replacingLetter);
+    Recovery = new LetterRecovery(
+        Memo->document(), [this] { return LetterRecovery::Letter{DocumentName, DocumentStamp, letterText()}; }, this);
     Spelling = new LetterSpelling(Memo);
     Pairing = new TranslationPairing(Memo, MemoJap);
     Lookup = new WordLookup(Memo, MemoJap, Spelling);
@@ -171,7 +174,11 @@ TForm1::TForm1(QWidget *parent)
     Memo->setFocus();
 }
 
-TForm1::~TForm1() = default;
+// The recovery file goes before the letter it keeps.
+TForm1::~TForm1()
+{
+    delete Recovery;
+}
 
 void TForm1::createControls(QWidget *content)
 {

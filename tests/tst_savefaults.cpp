@@ -96,6 +96,20 @@ const QByteArray OldLetter("the letter saved last week\r\n");
 
 const QString KeptMessage = QStringLiteral("Stream write error (元のファイルは保存前のまま残っています)");
 
+// The causes the system gives, as the user reads them.
+const QString DiskFull = QStringLiteral("ディスクに空きがありません");
+const QString IoError = QStringLiteral("ディスクの読み書きでエラーが起きました");
+const QString TooLarge = QStringLiteral("ファイルの大きさが上限を超えます");
+
+// The message with its cause: first in the write error's bracket, in one of its own after the
+// create error.
+QString because(const QString &cause, QString message)
+{
+    if (message.startsWith(QLatin1String("Stream write error (")))
+        return message.insert(int(qstrlen("Stream write error (")), cause + QStringLiteral("。"));
+    return message + QStringLiteral(" (%1)").arg(cause);
+}
+
 // Set by main() when the test runs in a mount namespace of its own, where it may mount a small
 // disk without the machine seeing it.
 bool privateMounts = false;
@@ -161,6 +175,11 @@ void TestSaveFaults::initTestCase()
         QSKIP("the failing-call library is not loaded on this system");
     QVERIFY(m_dir.isValid());
     QVERIFY(QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFile::ExeOther | QFile::ReadOther));
+    // The user the in-place saves run as keeps the old bytes in a state folder it may write.
+    const QString state = m_dir.filePath(QStringLiteral("state"));
+    QVERIFY(QDir().mkpath(state + QStringLiteral("/corvana")));
+    ::chmod(QFile::encodeName(state + QStringLiteral("/corvana")).constData(), 0777);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
 }
 
 // Every step of the write is checked: the old letter stays byte for byte, nothing is left beside
@@ -179,15 +198,21 @@ void TestSaveFaults::failedStepKeepsOldLetter_data()
         const auto row = [named](const char *name) {
             return &QTest::newRow(qPrintable(QString::fromLatin1(name) + (named ? QStringLiteral(", named") : QString())));
         };
-        *row("disk full while writing") << QByteArray("write") << ENOSPC << true << named << KeptMessage;
-        *row("disk full while writing, new letter") << QByteArray("write") << ENOSPC << false << named << notMade;
-        *row("data sync fails") << QByteArray("fdatasync") << EIO << true << named << KeptMessage;
-        *row("rename fails") << QByteArray("rename") << EIO << true << named << KeptMessage;
-        *row("new file cannot be made") << QByteArray("create") << EIO << true << named << "Cannot create file <path>";
+        *row("disk full while writing") << QByteArray("write") << ENOSPC << true << named << because(DiskFull, KeptMessage);
+        *row("disk full while writing, new letter") << QByteArray("write") << ENOSPC << false << named << because(DiskFull, notMade);
+        *row("quota while writing") << QByteArray("write") << EDQUOT << true << named
+                                    << because(QStringLiteral("ディスクの使用量が割り当ての上限に達しています"), KeptMessage);
+        *row("file-size limit while writing") << QByteArray("write") << EFBIG << true << named << because(TooLarge, KeptMessage);
+        *row("data sync fails") << QByteArray("fdatasync") << EIO << true << named << because(IoError, KeptMessage);
+        *row("rename fails") << QByteArray("rename") << EIO << true << named << because(IoError, KeptMessage);
+        *row("new file cannot be made") << QByteArray("create") << EIO << true << named << because(IoError, "Cannot create file <path>");
+        *row("read-only disk") << QByteArray("create") << EROFS << true << named
+                               << because(QStringLiteral("ディスクが読み取り専用です"), "Cannot create file <path>");
+        *row("no cause the user can act on") << QByteArray("rename") << EBUSY << true << named << KeptMessage;
     }
     // Only a file without a name is given one by a link.
-    QTest::newRow("name cannot be given") << QByteArray("link") << EIO << true << false << KeptMessage;
-    QTest::newRow("name cannot be given, new letter") << QByteArray("link") << EIO << false << false << notMade;
+    QTest::newRow("name cannot be given") << QByteArray("link") << EIO << true << false << because(IoError, KeptMessage);
+    QTest::newRow("name cannot be given, new letter") << QByteArray("link") << EIO << false << false << because(IoError, notMade);
 }
 
 void TestSaveFaults::failedStepKeepsOldLetter()
@@ -236,8 +261,8 @@ void TestSaveFaults::failedFolderSyncSaysWhatIsOnDisk_data()
 
     const QString unconfirmed = QStringLiteral("Stream write error (ファイルは新しい内容になりましたが、ディスクに記録されたことを確かめられませんでした)");
     QTest::newRow("folder sync not supported") << EINVAL << true << QString();
-    QTest::newRow("folder sync fails") << EIO << true << unconfirmed;
-    QTest::newRow("folder sync fails, new letter") << EIO << false << unconfirmed;
+    QTest::newRow("folder sync fails") << EIO << true << because(IoError, unconfirmed);
+    QTest::newRow("folder sync fails, new letter") << EIO << false << because(IoError, unconfirmed);
 }
 
 void TestSaveFaults::failedFolderSyncSaysWhatIsOnDisk()
@@ -299,12 +324,12 @@ void TestSaveFaults::unremovedTemporaryIsNamed()
     left.removeOne(QStringLiteral("letter.txt"));
     QCOMPARE(left.size(), leftBehind ? 1 : 0);
     if (!leftBehind) {
-        QCOMPARE(shown, KeptMessage);
+        QCOMPARE(shown, because(IoError, KeptMessage));
         return;
     }
     const QString temporary = folder + QLatin1Char('/') + left.constFirst();
     QVERIFY(left.constFirst().startsWith(QStringLiteral("letter.txt.")));
-    QCOMPARE(shown, QStringLiteral("Stream write error (元のファイルは保存前のまま残っています。一時ファイル %1 を消せませんでした)").arg(temporary));
+    QCOMPARE(shown, QStringLiteral("Stream write error (%1。元のファイルは保存前のまま残っています。一時ファイル %2 を消せませんでした)").arg(IoError, temporary));
 }
 
 QString TestSaveFaults::lockedLetter(const QString &under, const QByteArray &old)
@@ -358,7 +383,7 @@ void TestSaveFaults::failureInPlaceIsReported()
             const Failing failing(call, QStringLiteral("letter.txt"), EIO);
             shown = errorOf([&] { LetterFile::write(path, "Dear Tom,\r\n"); });
         }
-        QVERIFY2(shown == KeptMessage, call);
+        QVERIFY2(shown == because(IoError, KeptMessage), qPrintable(shown));
         QVERIFY2(readFileBytes(path) == OldLetter, call);
     }
 }
@@ -370,11 +395,11 @@ void TestSaveFaults::failureInPlaceKeepsOldLetter_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
-    QTest::newRow("disk full") << "disk full" << KeptMessage;
-    QTest::newRow("file-size limit") << "file-size limit" << KeptMessage;
-    QTest::newRow("I/O error partway") << "pwrite-partway" << KeptMessage;
+    QTest::newRow("disk full") << "disk full" << because(DiskFull, KeptMessage);
+    QTest::newRow("file-size limit") << "file-size limit" << because(TooLarge, KeptMessage);
+    QTest::newRow("I/O error partway") << "pwrite-partway" << because(IoError, KeptMessage);
     QTest::newRow("disk gone partway") << "pwrite-halfway"
-                                       << "Stream write error (ファイルは途中まで書き換わり、元の内容に戻せませんでした)";
+                                       << because(IoError, "Stream write error (ファイルは途中まで書き換わり、元の内容に戻せませんでした)");
 }
 
 void TestSaveFaults::failureInPlaceKeepsOldLetter()
@@ -416,7 +441,7 @@ void TestSaveFaults::failureInPlaceKeepsOldLetter()
         shown = errorOf([&] { LetterFile::write(path, bigger); });
     }
     QCOMPARE(shown, message);
-    if (message == KeptMessage)
+    if (message.endsWith(KeptMessage.mid(int(qstrlen("Stream write error (")))))
         QCOMPARE(readFileBytes(path), old);
     QCOMPARE(entries(QFileInfo(path).absolutePath()), QStringList{QStringLiteral("letter.txt")});
 }
@@ -453,7 +478,7 @@ void TestSaveFaults::saveShowsFailedStep()
         run(form, "FileSave");
     }
     QVERIFY(answer.allAnswered());
-    QCOMPARE(answer.seen().constLast().text, KeptMessage);
+    QCOMPARE(answer.seen().constLast().text, because(IoError, KeptMessage));
     QCOMPARE(readFileBytes(path), saved);
     QVERIFY(form.isLetterModified());
 

@@ -211,6 +211,8 @@ class Program:
     def __init__(self, folder, *arguments, environment=None):
         env = dict(os.environ, QT_QPA_PLATFORM='xcb', QT_ACCESSIBILITY='1', QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1',
                    LANG='C.UTF-8', LC_ALL='C.UTF-8')
+        # Letters left unsaved by a killed program stay with the test that made them.
+        env['XDG_STATE_HOME'] = os.path.join(folder, '.state')
         env.update(environment or {})
         self.process = subprocess.Popen([PROGRAM] + list(arguments), cwd=folder, env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
