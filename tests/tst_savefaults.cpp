@@ -3,6 +3,7 @@
 // without it.
 #include "app/form1.h"
 #include "document/letterfile.h"
+#include "document/recovery.h"
 #include "platform/errors.h"
 #include "testutil.h"
 
@@ -158,6 +159,9 @@ private slots:
     void saveShowsFailedStep_data();
     void saveShowsFailedStep();
     void saveInFolderWithoutWrite();
+    void inPlaceKeepsACopyUntilDone_data();
+    void inPlaceKeepsACopyUntilDone();
+    void inPlaceWithoutACopyWritesNothing();
     void outOfMemoryWhileOpening();
     void errorFromEveryEntryIsShown_data();
     void errorFromEveryEntryIsShown();
@@ -504,6 +508,92 @@ void TestSaveFaults::saveInFolderWithoutWrite()
     QCOMPARE(answer.seen().size(), 1);
     QCOMPARE(readFileBytes(path), QByteArray("Dear Ann,\r\n"));
     QVERIFY(!form.isLetterModified());
+}
+
+void TestSaveFaults::inPlaceKeepsACopyUntilDone_data()
+{
+    QTest::addColumn<QByteArray>("call");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("written") << QByteArray() << false;
+    QTest::newRow("write fails") << QByteArray("pwrite") << false;
+    QTest::newRow("write fails partway") << QByteArray("pwrite-partway") << false;
+    QTest::newRow("sync fails") << QByteArray("fdatasync") << false;
+    QTest::newRow("close fails") << QByteArray("close") << false;
+    QTest::newRow("disk gone partway") << QByteArray("pwrite-halfway") << true;
+}
+
+// Written in place, the old letter is first copied to the state folder; the copy goes once the
+// file holds the old or the new letter whole, and stays, named in the message, when it holds
+// neither.
+void TestSaveFaults::inPlaceKeepsACopyUntilDone()
+{
+    QFETCH(QByteArray, call);
+    QFETCH(bool, damaged);
+    const QByteArray old = QByteArray("Dear Ann,\r\n") + QByteArray(20000, 'o');
+    const QString path = lockedLetter(QString(), old);
+    QVERIFY(!path.isEmpty());
+    TForm1 form;
+    form.openLetter(path);
+    QTest::keyClicks(form.Memo, QStringLiteral("Hi "));
+    const QString copy = form.Recovery->oldBytesFile();
+    ModalAnswerer answer;
+    if (!call.isEmpty())
+        answer.then(press(QMessageBox::Ok));
+    {
+        const ActingAsUser user;
+        std::optional<Failing> failing;
+        if (!call.isEmpty())
+            failing.emplace(call.constData(), QStringLiteral("letter.txt"), EIO);
+        run(form, "FileSave");
+    }
+    QVERIFY(answer.allAnswered());
+    if (call.isEmpty()) {
+        QCOMPARE(readFileBytes(path), QByteArray("Hi ") + old);
+        QVERIFY(!QFile::exists(copy));
+        return;
+    }
+    QCOMPARE(QFile::exists(copy), damaged);
+    QVERIFY(form.isLetterModified());
+    if (!damaged) {
+        QCOMPARE(answer.seen().constLast().text, because(IoError, KeptMessage));
+        QCOMPARE(readFileBytes(path), old);
+        return;
+    }
+    QCOMPARE(answer.seen().constLast().text,
+             because(IoError, QStringLiteral("Stream write error (ファイルは途中まで書き換わりました。元の内容は %1 に控えてあり、次に起動したときに復元できます)")
+                                  .arg(copy)));
+    const std::optional<LetterRecovery::Found> kept = LetterRecovery::read(copy);
+    QVERIFY(kept);
+    QCOMPARE(kept->kind, LetterRecovery::Found::OldBytes);
+    QCOMPARE(kept->name, path);
+    QVERIFY(kept->bytes == old);
+    QFile::remove(copy);
+}
+
+// Where the old letter cannot be copied first, it is not written in place at all.
+void TestSaveFaults::inPlaceWithoutACopyWritesNothing()
+{
+    const QString path = lockedLetter();
+    QVERIFY(!path.isEmpty());
+    const QString state = m_dir.filePath(QStringLiteral("rootstate"));
+    QVERIFY(QDir().mkpath(state + QStringLiteral("/corvana")));
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", saved); });
+    TForm1 form;
+    form.openLetter(path);
+    QTest::keyClicks(form.Memo, QStringLiteral("Hi "));
+    ModalAnswerer answer;
+    answer.then(press(QMessageBox::Ok));
+    {
+        const ActingAsUser user;
+        run(form, "FileSave");
+    }
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().constLast().text,
+             QStringLiteral("Stream write error (元の内容の控えを作れなかったため書き込まず、元のファイルは保存前のまま残っています)"));
+    QCOMPARE(readFileBytes(path), OldLetter);
+    QVERIFY(form.isLetterModified());
 }
 
 // Out of memory while a long letter goes in: no part of it is left under the previous letter's
