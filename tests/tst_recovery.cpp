@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -27,8 +28,9 @@ namespace {
 
 // The steps of a child: "open=PATH" opens a letter as the command line does, "type=FILE" adds the
 // text held in FILE (UTF-16) at the letter's end as typing does, "kept" waits until the letter is
-// in its recovery file, "save" saves it. Then it says "ready" on its output and runs until it
-// is ended.
+// in its recovery file, "save" saves it, "asking" says "ready" and starts New, whose save
+// question then waits for an answer. Then it says "ready" on its output and runs until it is
+// ended.
 int runChild(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -50,9 +52,13 @@ int runChild(int argc, char **argv)
             while (!QFile::exists(form.Recovery->letterFile()))
                 QTest::qWait(20);
         } else if (step == QLatin1String("save")) {
-            std::printf("saving\n");
-            std::fflush(stdout);
             run(form, "FileSave");
+        } else if (step == QLatin1String("asking")) {
+            QTimer::singleShot(300, [] {
+                std::printf("ready\n");
+                std::fflush(stdout);
+            });
+            run(form, "FileNew");
         }
     }
     std::printf("ready\n");
@@ -89,6 +95,7 @@ private slots:
     void init();
     void endedProgramsLetterIsOffered_data();
     void endedProgramsLetterIsOffered();
+    void textIsKeptExactly();
     void noThrowsTheLetterAway();
     void runningProgramsLettersAreNotOffered();
     void fileGoesWithTheUnsavedLetter();
@@ -145,12 +152,14 @@ void TestRecovery::endedProgramsLetterIsOffered_data()
 {
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("named");
-    QTest::newRow("SIGKILL") << int(SIGKILL) << false;
-    QTest::newRow("SIGKILL, opened letter") << int(SIGKILL) << true;
-    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
-    QTest::newRow("SIGTERM, opened letter") << int(SIGTERM) << true;
-    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
-    QTest::newRow("SIGINT") << int(SIGINT) << true;
+    QTest::addColumn<bool>("asking");
+    QTest::newRow("SIGKILL") << int(SIGKILL) << false << false;
+    QTest::newRow("SIGKILL, opened letter") << int(SIGKILL) << true << false;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false << false;
+    QTest::newRow("SIGTERM, opened letter") << int(SIGTERM) << true << false;
+    QTest::newRow("SIGTERM while the save question waits") << int(SIGTERM) << true << true;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false << false;
+    QTest::newRow("SIGINT") << int(SIGINT) << true << false;
 }
 
 // A kill leaves what was written a moment after typing paused; a signal that can be caught writes
@@ -160,6 +169,7 @@ void TestRecovery::endedProgramsLetterIsOffered()
 {
     QFETCH(int, signal);
     QFETCH(bool, named);
+    QFETCH(bool, asking);
     const QString letter = m_dir.filePath(QStringLiteral("opened.txt"));
     writeFileBytes(letter, "Dear Ann,\r\n");
     const QString typed = awkwardLetter();
@@ -169,6 +179,8 @@ void TestRecovery::endedProgramsLetterIsOffered()
     steps << QStringLiteral("type=") + textFile(typed);
     if (signal == SIGKILL)
         steps << QStringLiteral("kept");
+    if (asking)
+        steps << QStringLiteral("asking");
 
     QProcess child;
     QVERIFY(startChild(child, steps));
@@ -204,6 +216,24 @@ void TestRecovery::endedProgramsLetterIsOffered()
     QVERIFY(answer.allAnswered());
     QCOMPARE(readFileBytes(saved), sjis(QString(expected).replace(QLatin1Char('\n'), QLatin1String("\r\n"))));
     QTRY_COMPARE(recoveryFiles(), QStringList());
+}
+
+// Whatever the letter holds comes back exactly: characters a letter file cannot hold, lone
+// surrogates and NUL characters included.
+void TestRecovery::textIsKeptExactly()
+{
+    TForm1 form;
+    const QString text = QStringLiteral("emoji \U0001F600, lone ") + QChar(0xD800) + QStringLiteral(" and ") + QChar(0xDC00)
+                       + QStringLiteral(", NUL ") + QChar(0) + QStringLiteral(", \u00e9\u20ac\n") + QString(25000, QChar(0x00E9));
+    QTextCursor cursor(form.Memo->document());
+    DisplayParagraphs::insert(cursor, text);
+    form.keepLetterForEnd();
+    const std::optional<LetterRecovery::Found> kept = LetterRecovery::read(form.Recovery->letterFile());
+    QVERIFY(kept);
+    QCOMPARE(kept->kind, LetterRecovery::Found::Letter);
+    QVERIFY(kept->text == form.letterText());
+    QVERIFY(form.letterText().startsWith(text));
+    QFile::remove(form.Recovery->letterFile());
 }
 
 void TestRecovery::noThrowsTheLetterAway()
