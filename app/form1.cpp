@@ -155,7 +155,8 @@ TForm1::TForm1(QWidget *parent)
     Loader = new LetterLoader(Memo);
     connect(Loader, &LetterLoader::replacing, this, &TForm1::replacingLetter);
     Recovery = new LetterRecovery(
-        Memo->document(), [this] { return LetterRecovery::Letter{DocumentName, DocumentStamp, letterText()}; }, this);
+        Memo->document(), [this] { return LetterRecovery::Letter{DocumentName, DocumentStamp, letterText()}; },
+        [this] { return Loader->isRunning(); }, this);
     Spelling = new LetterSpelling(Memo);
     Pairing = new TranslationPairing(Memo, MemoJap);
     Lookup = new WordLookup(Memo, MemoJap, Spelling);

@@ -80,8 +80,8 @@ bool writeRecord(const QString &file, const QByteArray &bytes)
 
 }
 
-LetterRecovery::LetterRecovery(QTextDocument *letter, Snapshot snapshot, QObject *parent)
-    : QObject(parent), m_letter(letter), m_snapshot(std::move(snapshot))
+LetterRecovery::LetterRecovery(QTextDocument *letter, Snapshot snapshot, std::function<bool()> busy, QObject *parent)
+    : QObject(parent), m_letter(letter), m_snapshot(std::move(snapshot)), m_busy(std::move(busy))
 {
     static std::atomic<int> instances{0};
     const QString self = QString::number(QCoreApplication::applicationPid());
@@ -130,6 +130,10 @@ QString LetterRecovery::oldBytesFile() const
 
 void LetterRecovery::queueWrite()
 {
+    if (m_busy()) {
+        m_pause.start();
+        return;
+    }
     if (!m_letter->isModified()) {
         if (m_onDisk)
             queueRemoval();
@@ -155,7 +159,8 @@ void LetterRecovery::queueRemoval()
 void LetterRecovery::keepNow()
 {
     m_pause.stop();
-    if (!m_letter->isModified())
+    // Half a letter coming in from its file is no letter anybody typed.
+    if (!m_letter->isModified() || m_busy())
         return;
     const Letter letter = m_snapshot();
     ++m_generation;

@@ -31,7 +31,8 @@ public:
     };
     using Snapshot = std::function<Letter()>;
 
-    LetterRecovery(QTextDocument *letter, Snapshot snapshot, QObject *parent);
+    // `busy` tells when the letter is only half there (a load running): the write waits.
+    LetterRecovery(QTextDocument *letter, Snapshot snapshot, std::function<bool()> busy, QObject *parent);
     ~LetterRecovery() override;
 
     // $XDG_STATE_HOME/corvana, else ~/.local/state/corvana.
@@ -64,6 +65,7 @@ private:
 
     QTextDocument *m_letter;
     Snapshot m_snapshot;
+    std::function<bool()> m_busy;
     QString m_base;
     QTimer m_pause;
     QThreadPool m_writer;

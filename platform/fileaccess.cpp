@@ -428,7 +428,8 @@ WriteResult replaceFile(const QString &path, QByteArrayView bytes, WriteReport *
     // A new file in place of a pipe or a device would leave whatever reads it without its data.
     if (existed && !S_ISREG(old.st_mode))
         return WriteResult::CannotCreate;
-    if (existed && old.st_nlink > 1 && ::access(QFile::encodeName(target.filePath()).constData(), W_OK) == 0)
+    if (existed && old.st_nlink > 1
+        && ::faccessat(AT_FDCWD, QFile::encodeName(target.filePath()).constData(), W_OK, AT_EACCESS) == 0)
         return writeInPlace(target.filePath(), bytes, told, keeper);
 #endif
     QSaveFile file(target.filePath());
