@@ -162,6 +162,7 @@ private slots:
     void inPlaceKeepsACopyUntilDone_data();
     void inPlaceKeepsACopyUntilDone();
     void inPlaceWithoutACopyWritesNothing();
+    void inPlaceMessageSaysWhatTheFileHolds();
     void outOfMemoryWhileOpening();
     void errorFromEveryEntryIsShown_data();
     void errorFromEveryEntryIsShown();
@@ -594,6 +595,23 @@ void TestSaveFaults::inPlaceWithoutACopyWritesNothing()
              QStringLiteral("Stream write error (元の内容の控えを作れなかったため書き込まず、元のファイルは保存前のまま残っています)"));
     QCOMPARE(readFileBytes(path), OldLetter);
     QVERIFY(form.isLetterModified());
+}
+
+// The message after a failed write in place comes from the file as it reads afterwards: a letter
+// saved unchanged onto a disk that is gone halfway, which cannot be written back, is still whole.
+void TestSaveFaults::inPlaceMessageSaysWhatTheFileHolds()
+{
+    const QByteArray old = QByteArray(30000, 'o');
+    const QString path = lockedLetter(QString(), old);
+    QVERIFY(!path.isEmpty());
+    QString shown;
+    {
+        const ActingAsUser user;
+        const Failing failing("pwrite-halfway", QStringLiteral("letter.txt"), EIO);
+        shown = errorOf([&] { LetterFile::write(path, old); });
+    }
+    QCOMPARE(shown, because(IoError, KeptMessage));
+    QCOMPARE(readFileBytes(path), old);
 }
 
 // Out of memory while a long letter goes in: no part of it is left under the previous letter's
