@@ -185,7 +185,9 @@ void TForm1::writeLetter(const QString &path, const QByteArray &bytes)
 // no longer pairs with it.
 void TForm1::setCurrentDocument(const QString &name, LetterIs state)
 {
-    if (name != DocumentName || state != LetterIs::Named) {
+    // What is known of the file goes with its name: a template or a cleared letter under the same
+    // name is still written over that file.
+    if (name != DocumentName) {
         DocumentStamp = {};
         DocumentUnread = 0;
     }
@@ -193,6 +195,7 @@ void TForm1::setCurrentDocument(const QString &name, LetterIs state)
     switch (state) {
     case LetterIs::Saved:
         DocumentStamp = FileAccess::stampOf(name);
+        DocumentUnread = 0;
         Memo->document()->setModified(false);
         break;
     case LetterIs::Named:
