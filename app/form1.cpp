@@ -292,9 +292,13 @@ bool TForm1::mayClose()
     return canClose;
 }
 
+// A close the user let through ends the letter's life as the close check left it, whatever the
+// session said before.
 void TForm1::closeEvent(QCloseEvent *event)
 {
     event->setAccepted(mayClose());
+    if (event->isAccepted())
+        Recovery->keepOnEnd(false);
 }
 
 // Files dropped anywhere open as letters (takeFileDrop). The menu's shortcuts win over the

@@ -1,6 +1,7 @@
 #include "app/programend.h"
 
 #include "app/form1.h"
+#include "document/recovery.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -46,9 +47,10 @@ void endAsTheSystemAsks(QApplication &app, TForm1 &form)
             manager.cancel();
         manager.release();
     });
+    // A saved state need not mean an end: the letter is on disk, and a later close still removes it.
     QObject::connect(&app, &QGuiApplication::saveStateRequest, &form, [&form](QSessionManager &manager) {
         if (!manager.allowsInteraction())
-            form.keepLetterForEnd();
+            form.Recovery->keepNow();
     });
 #ifdef Q_OS_UNIX
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)

@@ -43,7 +43,7 @@ public:
     // The modified letter on disk now, the wait included: for the program's end by a signal or the
     // session. With keepOnEnd() the file then outlives the program; otherwise it goes with it.
     void keepNow();
-    void keepOnEnd() { m_keepOnEnd = true; }
+    void keepOnEnd(bool keep = true) { m_keepOnEnd = keep; }
 
     struct Found {
         enum Kind { Letter, OldBytes } kind = Letter;
