@@ -4,6 +4,7 @@
 #include "document/displayparagraphs.h"
 #include "document/lettergrammar.h"
 #include "document/letterloader.h"
+#include "document/recovery.h"
 #include "document/spelling.h"
 #include "document/wordlookup.h"
 #include "help/about.h"
@@ -154,6 +155,9 @@ TForm1::TForm1(QWidget *parent)
     applyColours();
     Loader = new LetterLoader(Memo);
     connect(Loader, &LetterLoader::replacing, this, &TForm1::replacingLetter);
+    Recovery = new LetterRecovery(
+        Memo->document(), [this] { return LetterRecovery::Letter{DocumentName, DocumentStamp, letterText()}; },
+        [this] { return Loader->isRunning(); }, this);
     Spelling = new LetterSpelling(Memo);
     Grammar = new LetterGrammar(Memo, Spelling);
     Pairing = new TranslationPairing(Memo, MemoJap);
@@ -173,7 +177,11 @@ TForm1::TForm1(QWidget *parent)
     Memo->setFocus();
 }
 
-TForm1::~TForm1() = default;
+// The recovery file goes before the letter it keeps.
+TForm1::~TForm1()
+{
+    delete Recovery;
+}
 
 void TForm1::createControls(QWidget *content)
 {
@@ -302,9 +310,13 @@ bool TForm1::mayClose()
     return canClose;
 }
 
+// A close the user let through ends the letter's life as the close check left it, whatever the
+// session said before.
 void TForm1::closeEvent(QCloseEvent *event)
 {
     event->setAccepted(mayClose());
+    if (event->isAccepted())
+        Recovery->keepOnEnd(false);
 }
 
 // Files dropped anywhere open as letters (takeFileDrop). The menu's shortcuts win over the

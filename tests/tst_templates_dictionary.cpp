@@ -405,10 +405,10 @@ void TestTemplatesDictionary::failedLoadChangesNothing_data()
 
     // A plain file another program has locked to write it, one whose reading fails, and one whose
     // lines hold more than the editors take (a few small lines, then one past the capacity).
-    QTest::newRow("template locked") << false << "locked" << QStringLiteral("I/O error %1.").arg(EWOULDBLOCK);
+    QTest::newRow("template locked") << false << "locked" << QStringLiteral("ほかのプログラムがこのファイルを使用中です.");
     QTest::newRow("template unreadable") << false << "unreadable" << QStringLiteral("I/O error 5.");
     QTest::newRow("template too large") << false << "huge" << QStringLiteral("Text exceeds memo capacity.");
-    QTest::newRow("dictionary locked") << true << "locked" << QStringLiteral("I/O error %1.").arg(EWOULDBLOCK);
+    QTest::newRow("dictionary locked") << true << "locked" << QStringLiteral("ほかのプログラムがこのファイルを使用中です.");
     QTest::newRow("dictionary unreadable") << true << "unreadable" << QStringLiteral("I/O error 5.");
     QTest::newRow("dictionary too large") << true << "huge" << QStringLiteral("Text exceeds memo capacity.");
 }

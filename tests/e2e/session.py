@@ -209,14 +209,15 @@ class Dialog:
 
 
 class Program:
-    def __init__(self, folder, *arguments, environment=None):
+    def __init__(self, folder, *arguments, environment=None, focused=True):
         env = dict(os.environ, QT_QPA_PLATFORM='xcb', QT_ACCESSIBILITY='1', QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1',
                    LANG='C.UTF-8', LC_ALL='C.UTF-8')
         env.update(environment or {})
         self.process = subprocess.Popen([PROGRAM] + list(arguments), cwd=folder, env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.main = wait_for('the main window', self._main_window)
-        wait_for('the main window to have the focus', lambda: self._focused() == self.main)
+        if focused:
+            wait_for('the main window to have the focus', lambda: self._focused() == self.main)
 
     def _main_window(self):
         for window in visible_windows(self.process.pid):
@@ -272,12 +273,15 @@ class Program:
 class SessionTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix='corvana-e2e-')
+        # Letters left unsaved by a killed program stay with the test that made them.
+        self.state = tempfile.mkdtemp(prefix='corvana-e2e-state-')
         self.program = None
 
     def tearDown(self):
         if self.program:
             self.program.close()
         shutil.rmtree(self.folder, ignore_errors=True)
+        shutil.rmtree(self.state, ignore_errors=True)
 
     def path(self, name):
         return os.path.join(self.folder, name)
@@ -291,8 +295,10 @@ class SessionTest(unittest.TestCase):
         with open(self.path(name), 'rb') as f:
             return f.read()
 
-    def start(self, *arguments, environment=None):
-        self.program = Program(self.folder, *arguments, environment=environment)
+    def start(self, *arguments, environment=None, focused=True):
+        """`focused`: wait until the main window has the focus (no box at start)."""
+        self.program = Program(self.folder, *arguments, environment=dict({'XDG_STATE_HOME': self.state}, **(environment or {})),
+                               focused=focused)
         return self.program
 
     def menu(self, menu_key, item_key):
@@ -464,6 +470,29 @@ class Desktop(SessionTest):
         self.assert_typing_saved_into('dropped.txt')
 
 
+class Recovery(SessionTest):
+    def test_letter_of_a_terminated_program_is_offered_at_the_next_start(self):
+        """Typed, then ended by SIGTERM as a logout ends it: the program ends at once, and the next
+        start offers the letter; Yes brings it back under its name, and Save writes it there."""
+        self.write('letter.txt', b'Dear Tom,\r\n')
+        program = self.start(self.path('letter.txt'))
+        type_text('Hello ')
+        program.process.terminate()
+        self.assertEqual(program.process.wait(timeout=30), 0)
+        program = self.start(focused=False)
+        box = program.wait_for_dialog('手紙の復元')
+        self.assertIn('前回保存されなかった手紙があります。復元しますか？\n\n%s の手紙として復元します。' % self.path('letter.txt'),
+                      box.labels)
+        key('Return')
+        program.wait_for_no_dialog()
+        wait_for('the main window to have the focus', lambda: program._focused() == program.main)
+        before = os.stat(self.path('letter.txt')).st_ino
+        key('ctrl+s')
+        wait_for('the letter saved', lambda: os.stat(self.path('letter.txt')).st_ino != before, timeout=10)
+        self.assertEqual(self.read('letter.txt'), b'Hello Dear Tom,\r\n')
+        wait_for('the recovery file gone', lambda: not os.listdir(os.path.join(self.state, 'corvana')), timeout=10)
+
+
 class LongLines(SessionTest):
     def test_keys_typed_while_a_long_letter_loads_reach_its_start(self):
         """Lines of megabytes, opened from the command line: keys typed as soon as the window is
@@ -623,9 +652,10 @@ class LookupMenus(SessionTest):
         return entries
 
     def save_and_read(self, name):
-        os.utime(self.path(name), (0, 0))   # a saving now shows as a new time, however coarse the clock
+        # A save puts a new file in the old one's place.
+        before = os.stat(self.path(name)).st_ino
         key('ctrl+s')
-        wait_for('the letter saved', lambda: os.path.getmtime(self.path(name)) != 0, timeout=10)
+        wait_for('the letter saved', lambda: os.stat(self.path(name)).st_ino != before, timeout=10)
         return self.read(name)
 
     def test_synonym_replaces_the_word_as_one_undo_step(self):
