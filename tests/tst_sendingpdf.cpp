@@ -412,8 +412,7 @@ void TestSendingPdf::shippedTemplatesCloseAsLettersDo_data()
 }
 
 // The closing of every letter the program ships is found, so that the PDF for sending keeps it
-// with its signature and the lines before it: below the body (a postscript may follow the
-// signature), with the signature under it.
+// with its signature and the lines before it: below the body, with the signature under it.
 void TestSendingPdf::shippedTemplatesCloseAsLettersDo()
 {
     QFETCH(QString, file);
@@ -422,10 +421,16 @@ void TestSendingPdf::shippedTemplatesCloseAsLettersDo()
     QStringList lines;
     for (const jetemplate &pair : pairs)
         lines << LinePairs::text(pair.EngLine);
+    // A document such as a statement of purpose greets nobody and has no closing.
+    static const QRegularExpression greeting(QStringLiteral("^(Dear |To Whom |Hi |Hello )"));
+    if (std::none_of(lines.begin(), lines.end(), [](const QString &line) { return greeting.match(line).hasMatch(); }))
+        QSKIP("no salutation: not a letter");
     const int closing = SendingLayout::closingLine(lines);
+    // A postscript and the enclosure line may follow the signature.
+    static const QRegularExpression afterSignature(QStringLiteral("^(P\\.S\\.|Enc)"));
     int lastOfBody = -1;
     for (int i = 0; i < lines.size(); ++i) {
-        if (wordsOf(lines.at(i)).size() > 8 && !lines.at(i).startsWith(QLatin1String("P.S.")))
+        if (wordsOf(lines.at(i)).size() > 8 && !afterSignature.match(lines.at(i)).hasMatch())
             lastOfBody = i;
     }
     QVERIFY2(closing > lastOfBody && lastOfBody > 0, qPrintable(lines.join(QLatin1Char('|'))));
