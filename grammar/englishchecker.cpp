@@ -106,6 +106,12 @@ struct EnglishChecker::Rules {
     QHash<QString, WordInfo> words;
     QHash<QString, QString> classNames;
     std::vector<Rule> rules;
+    struct LetterRule {
+        QString id, ruleClass, message;
+        QStringList suggestions;
+    };
+    QHash<QString, LetterRule> letterRules;
+    QList<GrammarMark> checkLetter(int lineCount, const std::function<QString(int)> &lineAt) const;
     std::vector<int> unindexed;
     std::vector<int> lineRules;
     int finiteList = -1, verbList = -1, pastList = -1, thirdList = -1, subjectList = -1, determinerList = -1,
@@ -354,10 +360,13 @@ void EnglishChecker::Rules::addRule(const QString &block)
             } else if (piece == u"]") {
                 element.kind = Element::Close;
             } else {
-                if (piece.startsWith(u"!<") && piece.size() > 2) {
+                static const QStringList namedAtoms{"<cap>", "<lower>", "<w>", "<num>", "<punct>", "<any>", "<year>",
+                                                    "<nospace>", "<stop>", "<an>", "<a>", "<upper>", "<protected>", "<q>"};
+                const QString rest = piece.mid(1).section(u'|', 0, 0).section(u'&', 0, 0);
+                if (piece.startsWith(u"!<") && piece.size() > 2 && !namedAtoms.contains(rest)) {
                     element.kind = Element::NotBehind;
                     piece = piece.mid(2);
-                } else if (piece.startsWith(u'<') && piece.size() > 1 && !piece.endsWith(u'>')) {
+                } else if (piece.startsWith(u'<') && piece.size() > 1 && !namedAtoms.contains(piece.section(u'|', 0, 0).section(u'&', 0, 0))) {
                     element.kind = Element::Behind;
                     piece = piece.mid(1);
                 } else if (piece.startsWith(u'!') && piece.size() > 1) {
@@ -367,7 +376,7 @@ void EnglishChecker::Rules::addRule(const QString &block)
                     const QChar q = piece.back();
                     piece.chop(1);
                     element.min = q == u'+' ? 1 : 0;
-                    element.max = q == u'?' ? 1 : 6;
+                    element.max = q == u'?' ? 1 : 10;
                 }
                 element.test = parseTest(piece);
                 if (element.kind == Element::Consume)
@@ -411,6 +420,14 @@ void EnglishChecker::Rules::addRule(const QString &block)
         rule.finiteBefore = fields.contains(QStringLiteral("finite-before"));
         rule.maxFinite = fields.value(QStringLiteral("max-finite"), QStringLiteral("-1")).toInt();
         rule.minBefore = fields.value(QStringLiteral("min-before"), QStringLiteral("0")).toInt();
+        if (fields.value(QStringLiteral("scope")) == u"letter") {
+            QStringList texts;
+            for (const QString &suggestion : fields.value(QStringLiteral("suggest")).split(QStringLiteral("||")))
+                if (!suggestion.trimmed().isEmpty())
+                    texts << suggestion.trimmed();
+            letterRules.insert(rule.id, {rule.id, rule.ruleClass, rule.message, texts});
+            continue;
+        }
         rules.push_back(rule);
     }
 }
@@ -890,6 +907,186 @@ QList<GrammarMark> EnglishChecker::Rules::check(const QString &line) const
     return marks;
 }
 
+namespace {
+
+enum class Convention { Unknown, American, British };
+
+// The salutation, the date and the closing are near the letter's two ends.
+constexpr int EndLines = 40;
+
+const QRegularExpression &salutationPattern()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(Dear\\s+(.*?)|To whom it may concern)\\s*([,:])?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression &closingPattern()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(Yours\\s+(sincerely|faithfully|truly)|Sincerely(\\s+yours)?|(Very\\s+)?truly\\s+yours|"
+                       "Respectfully(\\s+yours)?)\\s*[,.]?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QString &monthNames()
+{
+    static const QString names = QStringLiteral(
+        "(January|February|March|April|May|June|July|August|September|October|November|December)");
+    return names;
+}
+
+}
+
+QList<GrammarMark> EnglishChecker::Rules::checkLetter(int lineCount, const std::function<QString(int)> &lineAt) const
+{
+    QList<GrammarMark> marks;
+    if (lineCount <= 0 || !lineAt)
+        return marks;
+    auto mark = [&](const QString &id, int line, int start, int end, QStringList suggestions) {
+        const auto rule = letterRules.constFind(id);
+        if (rule == letterRules.constEnd())
+            return;
+        if (suggestions.isEmpty())
+            suggestions = rule->suggestions;
+        marks.append({line, start, end, rule->id, rule->ruleClass, rule->message, suggestions});
+    };
+    QList<int> read;
+    for (int n = 0; n < std::min(lineCount, EndLines); ++n)
+        read << n;
+    for (int n = std::max(EndLines, lineCount - EndLines); n < lineCount; ++n)
+        read << n;
+    QHash<int, QString> text;
+    for (int n : read)
+        text.insert(n, lineAt(n));
+
+    static const QRegularExpression usDate(QStringLiteral("^\\s*(?:[A-Z][a-z]+day,\\s+)?") + monthNames()
+                                           + QStringLiteral("\\s+(\\d{1,2}),\\s+(\\d{4})\\s*$"));
+    static const QRegularExpression ukDate(QStringLiteral("^\\s*(?:([A-Z][a-z]+day),?\\s+)?(\\d{1,2})(?:st|nd|rd|th)?\\s+")
+                                           + monthNames() + QStringLiteral("\\s+(\\d{4})\\s*$"));
+    int salutation = -1, closing = -1, date = -1;
+    Convention dateWay = Convention::Unknown;
+    for (int n : read) {
+        if (n >= EndLines)
+            break;
+        const QString &line = text[n];
+        if (salutation < 0 && salutationPattern().match(line).hasMatch())
+            salutation = n;
+        if (date < 0 && salutation < 0) {
+            if (usDate.match(line).hasMatch()) {
+                date = n;
+                dateWay = Convention::American;
+            } else if (ukDate.match(line).hasMatch()) {
+                date = n;
+                dateWay = Convention::British;
+            }
+        }
+    }
+    for (int k = int(read.size()) - 1; k >= 0; --k) {
+        const int n = read[k];
+        if (n <= salutation)
+            break;
+        if (closingPattern().match(text[n]).hasMatch()) {
+            closing = n;
+            break;
+        }
+    }
+    bool unnamed = false, named = false;
+    Convention salutationWay = Convention::Unknown;
+    QRegularExpressionMatch greeting;
+    if (salutation >= 0) {
+        greeting = salutationPattern().match(text[salutation]);
+        const QString who = greeting.captured(2).trimmed();
+        static const QRegularExpression noName(QStringLiteral("^(Sir|Madam|Sirs|Sir or Madam|Sir/Madam|Madam or Sir)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression titled(QStringLiteral("^(Mr|Mrs|Ms|Miss|Dr|Prof|Professor)(\\.?)\\s+\\S"));
+        unnamed = greeting.captured(1).startsWith(u"To", Qt::CaseInsensitive) || noName.match(who).hasMatch();
+        const auto title = titled.match(who);
+        named = title.hasMatch();
+        if (greeting.captured(3) == u":")
+            salutationWay = Convention::American;
+        else if (named && title.captured(2).isEmpty() && title.captured(1) != u"Miss" && !title.captured(1).startsWith(u"Prof"))
+            salutationWay = Convention::British;
+        // A British title with an American colon: the colon gives way.
+        if (greeting.captured(3) == u":" && named && title.captured(2).isEmpty() && title.captured(1) != u"Miss"
+            && !title.captured(1).startsWith(u"Prof")) {
+            mark(QStringLiteral("salutation-colon-uk"), salutation, int(greeting.capturedStart(3)),
+                 int(greeting.capturedEnd(3)), {});
+            salutationWay = Convention::British;
+        }
+    }
+    Convention closingWay = Convention::Unknown;
+    QRegularExpressionMatch ending;
+    QString closingWords;
+    int closingStart = 0;
+    if (closing >= 0) {
+        ending = closingPattern().match(text[closing]);
+        closingWords = ending.captured(1);
+        closingStart = int(ending.capturedStart(1));
+        closingWay = ending.captured(2).isEmpty() || ending.captured(2).compare(u"truly", Qt::CaseInsensitive) == 0
+            ? Convention::American
+            : Convention::British;
+        if (closingWords.startsWith(u"Respectfully", Qt::CaseInsensitive))
+            closingWay = Convention::Unknown;
+    }
+    const int closingEnd = closingStart + int(closingWords.size());
+    const QString lowerClosing = closingWords.toLower().simplified();
+    const Convention letterWay = salutationWay != Convention::Unknown ? salutationWay : dateWay;
+    if (closing >= 0 && salutation >= 0) {
+        if (unnamed && lowerClosing == u"yours sincerely" && letterWay != Convention::American) {
+            mark(QStringLiteral("faithfully-for-unnamed"), closing, closingStart, closingEnd, {});
+        } else if (named && lowerClosing == u"yours faithfully" && letterWay != Convention::American) {
+            mark(QStringLiteral("sincerely-for-named"), closing, closingStart, closingEnd, {});
+        } else if (letterWay == Convention::American && closingWay == Convention::British) {
+            mark(QStringLiteral("closing-us"), closing, closingStart, closingEnd, {});
+        } else if (letterWay == Convention::British && closingWay == Convention::American) {
+            mark(QStringLiteral("closing-uk"), closing, closingStart, closingEnd,
+                 {unnamed ? QStringLiteral("Yours faithfully") : QStringLiteral("Yours sincerely")});
+        }
+    }
+    // The date answers the salutation, or else the closing.
+    const Convention way = salutationWay != Convention::Unknown ? salutationWay : closingWay;
+    if (date >= 0 && way != Convention::Unknown && dateWay != way) {
+        const QString &line = text[date];
+        QString suggestion;
+        if (way == Convention::British) {
+            const auto m = usDate.match(line);
+            suggestion = m.captured(2) + u' ' + m.captured(1) + u' ' + m.captured(3);
+        } else {
+            const auto m = ukDate.match(line);
+            suggestion = (m.captured(1).isEmpty() ? QString() : m.captured(1) + QStringLiteral(", ")) + m.captured(3)
+                + u' ' + m.captured(2) + QStringLiteral(", ") + m.captured(4);
+        }
+        const QString trimmed = line.trimmed();
+        const int start = int(line.indexOf(trimmed));
+        mark(QStringLiteral("date-convention"), date, start, start + int(trimmed.size()), {suggestion});
+    }
+    // The spellings of the lines read keep to the letter's convention.
+    const Convention spellingWay = way != Convention::Unknown ? way : dateWay;
+    const auto pairs = maps.constFind(QStringLiteral("us_uk"));
+    if (spellingWay != Convention::Unknown && pairs != maps.constEnd()) {
+        QHash<QString, QString> other;
+        for (auto it = pairs->constBegin(); it != pairs->constEnd(); ++it) {
+            if (spellingWay == Convention::British)
+                other.insert(it.key(), it.value());
+            else
+                other.insert(it.value(), it.key());
+        }
+        for (int n : read) {
+            for (const LetterToken &token : LetterText::tokenize(text[n])) {
+                const auto found = other.constFind(token.lower);
+                if (token.kind != LetterToken::Word || found == other.constEnd())
+                    continue;
+                const QString suggestion = token.capital() ? capitalised(*found) : *found;
+                mark(QStringLiteral("spelling-convention"), n, token.start, token.end, {suggestion});
+            }
+        }
+    }
+    return marks;
+}
+
 EnglishChecker::EnglishChecker() : m_rules(std::make_unique<Rules>()) {}
 EnglishChecker::~EnglishChecker() = default;
 
@@ -942,7 +1139,7 @@ QList<GrammarMark> EnglishChecker::checkLine(const QString &line) const
     return m_rules->check(line);
 }
 
-QList<GrammarMark> EnglishChecker::checkLetter(int, const std::function<QString(int)> &) const
+QList<GrammarMark> EnglishChecker::checkLetter(int lineCount, const std::function<QString(int)> &lineAt) const
 {
-    return {};
+    return m_rules->checkLetter(lineCount, lineAt);
 }
