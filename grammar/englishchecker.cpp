@@ -58,7 +58,7 @@ struct Rule {
     bool cross = false; // reads back into the sentence before
     QList<Element> elements;
     QList<QList<Part>> suggestions;
-    QSet<int> unless, ifAny;
+    QSet<int> unless, ifAny, notBefore;
     QSet<QString> ends, firstNot;
     bool finiteBefore = false;
     int maxFinite = -1;
@@ -114,7 +114,7 @@ struct EnglishChecker::Rules {
     QList<GrammarMark> checkLetter(int lineCount, const std::function<QString(int)> &lineAt) const;
     std::vector<int> unindexed;
     std::vector<int> lineRules;
-    int finiteList = -1, verbList = -1, pastList = -1, thirdList = -1, subjectList = -1, determinerList = -1,
+    int finiteList = -1, objectList = -1, verbList = -1, pastList = -1, thirdList = -1, subjectList = -1, determinerList = -1,
         anWordList = -1, aPrefixList = -1;
 
     // The tokens of one check with what the lists say of each.
@@ -362,21 +362,27 @@ void EnglishChecker::Rules::addRule(const QString &block)
             } else {
                 static const QStringList namedAtoms{"<cap>", "<lower>", "<w>", "<num>", "<punct>", "<any>", "<year>",
                                                     "<nospace>", "<stop>", "<an>", "<a>", "<upper>", "<protected>", "<q>"};
-                const QString rest = piece.mid(1).section(u'|', 0, 0).section(u'&', 0, 0);
-                if (piece.startsWith(u"!<") && piece.size() > 2 && !namedAtoms.contains(rest)) {
+                // A quantifier ends a consuming element; a named atom such as <w> is never a lookbehind.
+                QChar quantifier;
+                if (piece.size() > 1 && (piece.endsWith(u'?') || piece.endsWith(u'*') || piece.endsWith(u'+'))) {
+                    quantifier = piece.back();
+                    piece.chop(1);
+                }
+                auto named = [&](const QString &text) {
+                    return namedAtoms.contains(text.section(u'|', 0, 0).section(u'&', 0, 0).section(u'~', -1));
+                };
+                if (piece.startsWith(u"!<") && piece.size() > 2 && !named(piece.mid(1))) {
                     element.kind = Element::NotBehind;
                     piece = piece.mid(2);
-                } else if (piece.startsWith(u'<') && piece.size() > 1 && !namedAtoms.contains(piece.section(u'|', 0, 0).section(u'&', 0, 0))) {
+                } else if (piece.startsWith(u'<') && piece.size() > 1 && !named(piece)) {
                     element.kind = Element::Behind;
                     piece = piece.mid(1);
                 } else if (piece.startsWith(u'!') && piece.size() > 1) {
                     element.kind = Element::NotAhead;
                     piece = piece.mid(1);
-                } else if (piece.size() > 1 && (piece.endsWith(u'?') || piece.endsWith(u'*') || piece.endsWith(u'+'))) {
-                    const QChar q = piece.back();
-                    piece.chop(1);
-                    element.min = q == u'+' ? 1 : 0;
-                    element.max = q == u'?' ? 1 : 10;
+                } else if (!quantifier.isNull()) {
+                    element.min = quantifier == u'+' ? 1 : 0;
+                    element.max = quantifier == u'?' ? 1 : 10;
                 }
                 element.test = parseTest(piece);
                 if (element.kind == Element::Consume)
@@ -413,6 +419,7 @@ void EnglishChecker::Rules::addRule(const QString &block)
         };
         rule.unless = wordSet(QStringLiteral("unless"));
         rule.ifAny = wordSet(QStringLiteral("if"));
+        rule.notBefore = wordSet(QStringLiteral("not-before"));
         for (const QString &word : fields.value(QStringLiteral("ends")).split(u' ', Qt::SkipEmptyParts))
             rule.ends.insert(word);
         for (const QString &word : fields.value(QStringLiteral("first-not")).split(u' ', Qt::SkipEmptyParts))
@@ -673,8 +680,10 @@ bool EnglishChecker::Rules::finite(const std::vector<Tok> &toks, int k, int firs
     const bool afterDeterminer = in(determinerList, k - 1);
     if ((in(pastList, k) || in(thirdList, k)) && !afterDeterminer && k > first)
         return true;
-    // A verb's base form is finite after its subject or as a command: "I hope", "Please send".
-    if (in(verbList, k) && (k == first || in(subjectList, k - 1)))
+    // A verb's base form is finite after its subject or as a command: "I hope", "Please send the file".
+    const bool command = (k == first || toks[size_t(k - 1)].token->lower == u"please") && k + 1 < int(toks.size())
+        && (in(determinerList, k + 1) || in(objectList, k + 1));
+    if (in(verbList, k) && (command || in(subjectList, k - 1)))
         return true;
     return false;
 }
@@ -695,7 +704,7 @@ QString EnglishChecker::Rules::transform(const QString &text, const QString &how
         if (map == maps.constEnd())
             return {};
         const QString found = map->value(text.toLower());
-        return isCapitalised(text) && !found.isEmpty() ? capitalised(found) : found;
+        return isCapitalised(text) && text != u"I" && !found.isEmpty() ? capitalised(found) : found;
     }
     if (how == u"known")
         return known && known(text) ? text : QString();
@@ -720,7 +729,7 @@ QString EnglishChecker::Rules::transform(const QString &text, const QString &how
     QString result;
     if (how == u"base") {
         // A form of a verb in the lists comes back to that verb, not to another word: used → use.
-        const QStringList candidates = forms.baseCandidates(word);
+        const QStringList candidates = QStringList{word.toLower()} + forms.baseCandidates(word);
         for (const QString &candidate : candidates) {
             const auto info = words.constFind(candidate);
             if (info != words.constEnd() && verbList >= 0 && info->lists.test(size_t(verbList)) && known(candidate)) {
@@ -792,6 +801,11 @@ void EnglishChecker::Rules::apply(const Rule &rule, int ruleIndex, const QString
         return;
     if (rule.minBefore > 0 && markFirst - where->first < rule.minBefore)
         return;
+    for (int k = where->first; k < markFirst && !rule.notBefore.isEmpty(); ++k) {
+        const WordInfo *info = toks[size_t(k)].info;
+        if (info && rule.notBefore.contains(info->id))
+            return;
+    }
     if (rule.finiteBefore) {
         bool found = false;
         for (int k = where->first; k < markFirst && !found; ++k)
@@ -1120,6 +1134,7 @@ std::shared_ptr<const EnglishChecker> EnglishChecker::load(const QString &folder
     }
     r.finiteList = r.list(QStringLiteral("finite"));
     r.verbList = r.list(QStringLiteral("verbs"));
+    r.objectList = r.list(QStringLiteral("objpron"));
     r.subjectList = r.list(QStringLiteral("subject"));
     r.determinerList = r.list(QStringLiteral("det"));
     r.anWordList = r.list(QStringLiteral("an_starts"));

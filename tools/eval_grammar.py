@@ -10,6 +10,7 @@ import argparse
 import collections
 import json
 import pathlib
+import re
 import subprocess
 import sys
 
@@ -80,8 +81,8 @@ def main():
         text = wrong.replace('\\n', '\n')
         rights = [r.replace('\\n', '\n') for r in rights]
         w = where.replace('\\n', '\n')
-        at = text.find(w) if w else -1
-        span = (at, at + len(w)) if at >= 0 else (0, len(text))
+        where_match = re.search(r'(?<!\w)' + re.escape(w) + r'(?!\w)', text) if w else None
+        span = where_match.span() if where_match else (0, len(text))
         hit = False
         for mark in marks.get(ident, []):
             s, e = mark['start'], mark['end']
