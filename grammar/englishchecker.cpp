@@ -332,8 +332,7 @@ void EnglishChecker::Rules::addRule(const QString &block)
             for (qsizetype k = row.size(); k >= 1; --k) {
                 QString field = row[k - 1];
                 field.replace(u'_', u' ');
-                if (forMatch)
-                    field.replace(u'/', u'|');
+                field.replace(u'/', forMatch ? QStringLiteral("|") : QStringLiteral(" / "));
                 text.replace(u'$' + QString::number(k), field);
             }
             return text;
@@ -342,8 +341,6 @@ void EnglishChecker::Rules::addRule(const QString &block)
         rule.id = row.isEmpty() ? head[2] : head[2] + u'-' + row[0].section(u'/', 0, 0);
         rule.ruleClass = classNames.value(head[1], head[1]);
         rule.message = fill(fields.value(QStringLiteral("explain")), false);
-        rule.message.replace(u'/', QStringLiteral(" / "));
-        rule.message.replace(QStringLiteral(" /  / "), QStringLiteral(" / "));
         rule.lineScope = fields.value(QStringLiteral("scope")) == u"line";
         const QString pattern = fill(fields.value(QStringLiteral("match")), true);
         int number = 0;
@@ -703,8 +700,7 @@ QString EnglishChecker::Rules::transform(const QString &text, const QString &how
         const auto map = maps.constFind(how.mid(1));
         if (map == maps.constEnd())
             return {};
-        const QString found = map->value(text.toLower());
-        return isCapitalised(text) && text != u"I" && !found.isEmpty() ? capitalised(found) : found;
+        return map->value(text.toLower());
     }
     if (how == u"known")
         return known && known(text) ? text : QString();

@@ -198,15 +198,22 @@ QList<LetterSentence> sentences(const QList<LetterToken> &tokens)
     auto close = [&](int last) {
         if (last <= first)
             return;
+        // Running English has a lower-case word that is not part of a name ("of", "and"), or no
+        // capital at all; an address, a date, a name or a company has neither.
         LetterSentence sentence{first, last, false};
+        bool capitals = false, lowers = false;
         for (int k = first; k < last; ++k) {
             const LetterToken &token = tokens[k];
-            if (token.kind == LetterToken::Word && token.lowerInitial() && !token.abbreviation
-                && !lowerInNames.contains(token.lower)) {
+            if (token.kind != LetterToken::Word)
+                continue;
+            capitals = capitals || token.capital();
+            lowers = lowers || token.lowerInitial();
+            if (token.lowerInitial() && !token.abbreviation && !lowerInNames.contains(token.lower)) {
                 sentence.prose = true;
                 break;
             }
         }
+        sentence.prose = sentence.prose || (lowers && !capitals);
         list.append(sentence);
         first = last;
     };
