@@ -24,7 +24,7 @@ using ListSet = std::bitset<MaxLists>;
 
 struct Atom {
     enum Type { Literal, Exact, List, Capital, LowerInitial, AnyWord, Number, Punctuation, Any, Year, Same, NoSpace,
-                Stop, TakesAn, TakesA, Upper, Protected };
+                Stop, TakesAn, TakesA, Upper, Protected, Clock, Cardinal };
     Type type = Literal;
     bool negated = false;
     int value = -1; // the word's id, the list's index, the element's number
@@ -229,7 +229,7 @@ Alternatives EnglishChecker::Rules::parseTest(const QString &text)
                 {"<cap>", Atom::Capital}, {"<lower>", Atom::LowerInitial}, {"<w>", Atom::AnyWord},
                 {"<num>", Atom::Number}, {"<punct>", Atom::Punctuation}, {"<any>", Atom::Any}, {"<year>", Atom::Year},
                 {"<nospace>", Atom::NoSpace}, {"<stop>", Atom::Stop}, {"<an>", Atom::TakesAn}, {"<a>", Atom::TakesA},
-                {"<upper>", Atom::Upper}, {"<protected>", Atom::Protected}};
+                {"<upper>", Atom::Upper}, {"<protected>", Atom::Protected}, {"<clock>", Atom::Clock}, {"<cardinal>", Atom::Cardinal}};
             if (piece == u"<q>") {
                 a.type = Atom::Literal;
                 a.text = QStringLiteral("?");
@@ -358,7 +358,7 @@ void EnglishChecker::Rules::addRule(const QString &block)
                 element.kind = Element::Close;
             } else {
                 static const QStringList namedAtoms{"<cap>", "<lower>", "<w>", "<num>", "<punct>", "<any>", "<year>",
-                                                    "<nospace>", "<stop>", "<an>", "<a>", "<upper>", "<protected>", "<q>"};
+                                                    "<nospace>", "<stop>", "<an>", "<a>", "<upper>", "<protected>", "<q>", "<clock>", "<cardinal>"};
                 // A quantifier ends a consuming element; a named atom such as <w> is never a lookbehind.
                 QChar quantifier;
                 if (piece.size() > 1 && (piece.endsWith(u'?') || piece.endsWith(u'*') || piece.endsWith(u'+'))) {
@@ -593,6 +593,18 @@ bool EnglishChecker::Rules::atom(const Atom &a, const std::vector<Tok> &toks, in
     case Atom::Protected:
         result = t.kind == LetterToken::Protected;
         break;
+    case Atom::Cardinal: {
+        // 2, 300, 1,000: a count, not 20th, 3-4 or 10:30.
+        static const QRegularExpression count(QStringLiteral("^\\d{1,3}(?:,\\d{3})*$"));
+        result = t.kind == LetterToken::Number && count.match(t.text).hasMatch();
+        break;
+    }
+    case Atom::Clock: {
+        // 9, 10, 10:30: the hours of a day.
+        static const QRegularExpression clock(QStringLiteral("^(?:[01]?\\d|2[0-4])(?:[:.][0-5]\\d)?$"));
+        result = t.kind == LetterToken::Number && clock.match(t.text).hasMatch();
+        break;
+    }
     }
     return result != a.negated;
 }

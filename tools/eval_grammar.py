@@ -43,6 +43,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--check', default=str(ROOT / 'build' / 'bin' / 'check_english'))
     parser.add_argument('--data', default=str(ROOT.parent.parent / 'shared' / 'grammar'))
+    parser.add_argument('--extra', default=str(ROOT / 'tests' / 'data' / 'grammar-cases.tsv'),
+                        help='our own cases in the same format, counted apart')
     parser.add_argument('-v', '--verbose', action='store_true')
     args = parser.parse_args()
     data = pathlib.Path(args.data)
@@ -50,8 +52,10 @@ def main():
         data = pathlib.Path('/work/shared/grammar')
 
     mistakes, clean = [], []
-    for name in ('mistakes.tsv', 'mistakes-more.tsv'):
-        rows = (data / name).read_text(encoding='utf-8').splitlines()[1:]
+    for path in (data / 'mistakes.tsv', data / 'mistakes-more.tsv', pathlib.Path(args.extra)):
+        if not path.exists():
+            continue
+        rows = path.read_text(encoding='utf-8').splitlines()[1:]
         for row in rows:
             fields = row.split('\t')
             if len(fields) < 5:
@@ -75,9 +79,9 @@ def main():
 
     found = collections.Counter()
     total = collections.Counter()
+    own_found = own_total = 0
     marked = collections.Counter()
     for ident, cls, wrong, rights, where in mistakes:
-        total[cls] += 1
         text = wrong.replace('\\n', '\n')
         rights = [r.replace('\\n', '\n') for r in rights]
         w = where.replace('\\n', '\n')
@@ -91,6 +95,14 @@ def main():
             for suggestion in mark['suggestions']:
                 if text[:s] + suggestion + text[e:] in rights:
                     hit = True
+        if ident.startswith('o-'):
+            own_found += hit
+            own_total += 1
+            if args.verbose and not hit:
+                got = '; '.join(f"{text[m['start']:m['end']]!r}->{m['suggestions']}" for m in marks.get(ident, []))
+                print(f'MISS {ident}: {wrong}   [{got}]')
+            continue
+        total[cls] += 1
         found[cls] += hit
         marked[cls] += bool(marks.get(ident))
         if args.verbose and not hit:
@@ -111,6 +123,8 @@ def main():
         print(f'{cls:6} {found[cls]:5} {total[cls]:6} {100 * found[cls] / total[cls]:5.0f}%')
     all_found, all_total = sum(found.values()), sum(total.values())
     print(f'{"all":6} {all_found:5} {all_total:6} {100 * all_found / all_total:5.1f}%')
+    if own_total:
+        print(f'our own cases: {own_found} of {own_total} ({100 * own_found / own_total:.1f}%)')
     a = alarms('false alarms, corrected sentences and decoys', clean, clean_marks)
     b = alarms('false alarms, filled-in lines', filled, filled_marks)
     c = alarms('false alarms, template and phrase lines', shipped, shipped_marks)
