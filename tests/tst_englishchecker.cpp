@@ -37,6 +37,7 @@ private slots:
     void letterReadsOnlyItsEnds();
 
     void developmentSet();
+    void ownCases();
     void shippedTemplatesAndPhrasesUnmarked();
 
 private:
@@ -326,6 +327,77 @@ void TestEnglishChecker::letterReadsOnlyItsEnds()
     QCOMPARE(marks[0].line, count - 1);
 }
 
+namespace {
+
+struct Judged {
+    int total = 0;
+    int found = 0;
+    QStringList falseAlarms;
+};
+
+// Sets of mistakes as id, class, erroneous text, its corrections (" || " between them), where:
+// a mistake is found when a suggestion of a mark turns the text into one of its corrections; a
+// correction, itself right, must get no mark.
+Judged judge(const EnglishChecker &checker, const QStringList &paths)
+{
+    Judged judged;
+    auto letterMarks = [&](const QStringList &lines) {
+        QList<GrammarMark> marks;
+        for (int n = 0; n < lines.size(); ++n) {
+            for (GrammarMark mark : checker.checkLine(lines[n])) {
+                mark.line = n;
+                marks << mark;
+            }
+        }
+        return marks + checker.checkLetter(int(lines.size()), [&](int n) { return lines.value(n); });
+    };
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList rows = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts).mid(1);
+        for (const QString &row : rows) {
+            const QStringList fields = row.split(u'\t');
+            if (fields.size() < 4)
+                continue;
+            const QStringList rights = fields[3].split(QStringLiteral(" || "));
+            for (const QString &right : rights) {
+                if (!letterMarks(right.split(QStringLiteral("\\n"))).isEmpty())
+                    judged.falseAlarms << right;
+            }
+            if (fields[1] == u"CLEAN")
+                continue;
+            ++judged.total;
+            const QStringList lines = fields[2].split(QStringLiteral("\\n"));
+            bool hit = false;
+            for (const GrammarMark &mark : letterMarks(lines)) {
+                for (const QString &suggestion : mark.suggestions) {
+                    QStringList fixed = lines;
+                    fixed[mark.line] = applied(lines[mark.line], mark, suggestion);
+                    hit = hit || rights.contains(fixed.join(QStringLiteral("\\n")));
+                }
+            }
+            judged.found += hit ? 1 : 0;
+        }
+    }
+    return judged;
+}
+
+QStringList markedLines(const EnglishChecker &checker, const QString &path)
+{
+    QStringList marked;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("cannot read ") + path};
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        if (!checker.checkLine(line).isEmpty())
+            marked << line;
+    }
+    return marked;
+}
+
+}
+
 // The development set beside the project: most mistakes are found where they are with a right
 // suggestion, and none of the corrected sentences or the filled-in lines is marked.
 void TestEnglishChecker::developmentSet()
@@ -336,58 +408,21 @@ void TestEnglishChecker::developmentSet()
         : QStringLiteral(CORVANA_SOURCE_DIR "/../shared/grammar");
     if (!QFileInfo::exists(folder + QStringLiteral("/mistakes.tsv")))
         QSKIP("no development set beside the project");
-    int total = 0, found = 0;
-    QStringList falseAlarms;
-    for (const QString &name : {QStringLiteral("mistakes.tsv"), QStringLiteral("mistakes-more.tsv")}) {
-        QFile file(folder + u'/' + name);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList rows = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts).mid(1);
-        for (const QString &row : rows) {
-            const QStringList fields = row.split(u'\t');
-            if (fields.size() < 4)
-                continue;
-            const QStringList rights = fields[3].split(QStringLiteral(" || "));
-            for (const QString &right : rights) {
-                const QStringList lines = right.split(QStringLiteral("\\n"));
-                for (const QString &line : lines) {
-                    if (!m_checker->checkLine(line).isEmpty())
-                        falseAlarms << line;
-                }
-                if (!m_checker->checkLetter(int(lines.size()), [&](int n) { return lines.value(n); }).isEmpty())
-                    falseAlarms << right;
-            }
-            if (fields[1] == u"CLEAN")
-                continue;
-            ++total;
-            const QStringList lines = fields[2].split(QStringLiteral("\\n"));
-            const QStringList rightLines = rights.value(0).split(QStringLiteral("\\n"));
-            bool hit = false;
-            QList<GrammarMark> marks;
-            for (int n = 0; n < lines.size(); ++n) {
-                for (GrammarMark mark : m_checker->checkLine(lines[n])) {
-                    mark.line = n;
-                    marks << mark;
-                }
-            }
-            marks += m_checker->checkLetter(int(lines.size()), [&](int n) { return lines.value(n); });
-            for (const GrammarMark &mark : std::as_const(marks)) {
-                for (const QString &suggestion : mark.suggestions) {
-                    QStringList fixed = lines;
-                    fixed[mark.line] = applied(lines[mark.line], mark, suggestion);
-                    hit = hit || rights.contains(fixed.join(QStringLiteral("\\n")));
-                }
-            }
-            found += hit ? 1 : 0;
-        }
-    }
-    QFile filled(folder + QStringLiteral("/filled-lines.txt"));
-    QVERIFY(filled.open(QIODevice::ReadOnly));
-    for (const QString &line : QString::fromUtf8(filled.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-        if (!m_checker->checkLine(line).isEmpty())
-            falseAlarms << line;
-    }
-    QVERIFY2(falseAlarms.isEmpty(), qPrintable(falseAlarms.join(u'\n')));
-    QVERIFY2(found * 10 >= total * 9, qPrintable(QStringLiteral("%1 of %2").arg(found).arg(total)));
+    Judged judged = judge(*m_checker, {folder + QStringLiteral("/mistakes.tsv"), folder + QStringLiteral("/mistakes-more.tsv")});
+    judged.falseAlarms += markedLines(*m_checker, folder + QStringLiteral("/filled-lines.txt"));
+    QVERIFY2(judged.falseAlarms.isEmpty(), qPrintable(judged.falseAlarms.join(u'\n')));
+    QVERIFY2(judged.found * 10 >= judged.total * 9, qPrintable(QStringLiteral("%1 of %2").arg(judged.found).arg(judged.total)));
+}
+
+// Our own cases, written apart from the development set, and correct letter lines of our own.
+void TestEnglishChecker::ownCases()
+{
+    const QString folder = QStringLiteral(CORVANA_SOURCE_DIR "/tests/data");
+    Judged judged = judge(*m_checker, {folder + QStringLiteral("/grammar-cases.tsv")});
+    QVERIFY(judged.total > 100);
+    judged.falseAlarms += markedLines(*m_checker, folder + QStringLiteral("/grammar-correct.txt"));
+    QVERIFY2(judged.falseAlarms.isEmpty(), qPrintable(judged.falseAlarms.join(u'\n')));
+    QVERIFY2(judged.found * 10 >= judged.total * 9, qPrintable(QStringLiteral("%1 of %2").arg(judged.found).arg(judged.total)));
 }
 
 void TestEnglishChecker::shippedTemplatesAndPhrasesUnmarked()

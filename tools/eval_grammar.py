@@ -70,12 +70,19 @@ def main():
     filled = [(f'filled:{n + 1}', line) for n, line in
               enumerate((data / 'filled-lines.txt').read_text(encoding='utf-8').splitlines()) if line.strip()]
     shipped = [(i, t) for i, t in shipped_lines() if t.strip()]
+    own_correct_path = ROOT / 'tests' / 'data' / 'grammar-correct.txt'
+    own_correct = [(f'ours:{n + 1}', line) for n, line in
+                   enumerate(own_correct_path.read_text(encoding='utf-8').splitlines()) if line.strip()] \
+        if own_correct_path.exists() else []
 
     wrong_items = [(m[0], m[2]) for m in mistakes]
     marks = run(args.check, wrong_items, True)
     clean_marks = run(args.check, clean, True)
+    own_clean = [c for c in clean if c[0].startswith('o-')]
+    clean = [c for c in clean if not c[0].startswith('o-')]
     filled_marks = run(args.check, filled, False)
     shipped_marks = run(args.check, shipped, False)
+    own_correct_marks = run(args.check, own_correct, False)
 
     found = collections.Counter()
     total = collections.Counter()
@@ -126,8 +133,10 @@ def main():
     if own_total:
         print(f'our own cases: {own_found} of {own_total} ({100 * own_found / own_total:.1f}%)')
     a = alarms('false alarms, corrected sentences and decoys', clean, clean_marks)
+    alarms('false alarms, corrections of our own cases', own_clean, clean_marks)
     b = alarms('false alarms, filled-in lines', filled, filled_marks)
     c = alarms('false alarms, template and phrase lines', shipped, shipped_marks)
+    alarms('false alarms, our own correct lines', own_correct, own_correct_marks)
     n = len(clean) + len(filled)
     print(f'false alarm rate on correct items: {100 * (a + b) / n:.1f}% ({a + b} of {n}); shipped lines {c}')
     return 0
