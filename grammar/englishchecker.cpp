@@ -24,7 +24,7 @@ using ListSet = std::bitset<MaxLists>;
 
 struct Atom {
     enum Type { Literal, Exact, List, Capital, LowerInitial, AnyWord, Number, Punctuation, Any, Year, Same, NoSpace,
-                Stop, TakesAn, TakesA, Upper, Protected, Clock, Cardinal };
+                Stop, TakesAn, TakesA, Upper, Protected, Clock, Cardinal, Hyphen };
     Type type = Literal;
     bool negated = false;
     int value = -1; // the word's id, the list's index, the element's number
@@ -229,7 +229,7 @@ Alternatives EnglishChecker::Rules::parseTest(const QString &text)
                 {"<cap>", Atom::Capital}, {"<lower>", Atom::LowerInitial}, {"<w>", Atom::AnyWord},
                 {"<num>", Atom::Number}, {"<punct>", Atom::Punctuation}, {"<any>", Atom::Any}, {"<year>", Atom::Year},
                 {"<nospace>", Atom::NoSpace}, {"<stop>", Atom::Stop}, {"<an>", Atom::TakesAn}, {"<a>", Atom::TakesA},
-                {"<upper>", Atom::Upper}, {"<protected>", Atom::Protected}, {"<clock>", Atom::Clock}, {"<cardinal>", Atom::Cardinal}};
+                {"<upper>", Atom::Upper}, {"<protected>", Atom::Protected}, {"<clock>", Atom::Clock}, {"<cardinal>", Atom::Cardinal}, {"<hyphen>", Atom::Hyphen}};
             if (piece == u"<q>") {
                 a.type = Atom::Literal;
                 a.text = QStringLiteral("?");
@@ -358,7 +358,7 @@ void EnglishChecker::Rules::addRule(const QString &block)
                 element.kind = Element::Close;
             } else {
                 static const QStringList namedAtoms{"<cap>", "<lower>", "<w>", "<num>", "<punct>", "<any>", "<year>",
-                                                    "<nospace>", "<stop>", "<an>", "<a>", "<upper>", "<protected>", "<q>", "<clock>", "<cardinal>"};
+                                                    "<nospace>", "<stop>", "<an>", "<a>", "<upper>", "<protected>", "<q>", "<clock>", "<cardinal>", "<hyphen>"};
                 // A quantifier ends a consuming element; a named atom such as <w> is never a lookbehind.
                 QChar quantifier;
                 if (piece.size() > 1 && (piece.endsWith(u'?') || piece.endsWith(u'*') || piece.endsWith(u'+'))) {
@@ -592,6 +592,10 @@ bool EnglishChecker::Rules::atom(const Atom &a, const std::vector<Tok> &toks, in
         break;
     case Atom::Protected:
         result = t.kind == LetterToken::Protected;
+        break;
+    case Atom::Hyphen:
+        // part-time, two-day, well-known
+        result = t.kind == LetterToken::Word && t.lowerInitial() && t.text.contains(u'-');
         break;
     case Atom::Cardinal: {
         // 2, 300, 1,000: a count, not 20th, 3-4 or 10:30.
@@ -880,9 +884,15 @@ void EnglishChecker::Rules::apply(const Rule &rule, int ruleIndex, const QString
     }
     if (suggestions.isEmpty() && !rule.suggestions.isEmpty())
         return;
-    for (const GrammarMark &other : std::as_const(marks)) {
-        if (other.start == start && other.end == end)
+    // Rules that mark the same words offer their suggestions under the first one's explanation.
+    for (GrammarMark &other : marks) {
+        if (other.start == start && other.end == end) {
+            for (const QString &suggestion : std::as_const(suggestions))
+                if (!other.suggestions.contains(suggestion) && other.suggestions.size() < 5)
+                    other.suggestions << suggestion;
+            lastEnd[size_t(ruleIndex)] = markLast;
             return;
+        }
     }
     lastEnd[size_t(ruleIndex)] = markLast;
     marks.append({0, start, end, rule.id, rule.ruleClass, rule.message, suggestions.mid(0, 5)});
