@@ -1154,7 +1154,7 @@ std::shared_ptr<const EnglishChecker> EnglishChecker::load(const QString &folder
     r.verbList = r.list(QStringLiteral("verbs"));
     r.objectList = r.list(QStringLiteral("objpron"));
     r.subjectList = r.list(QStringLiteral("subject"));
-    r.determinerList = r.list(QStringLiteral("det"));
+    r.determinerList = r.list(QStringLiteral("det_noun"));
     r.anWordList = r.list(QStringLiteral("an_starts"));
     r.aPrefixList = r.list(QStringLiteral("a_starts"));
     r.parseTest(QStringLiteral("@verbs/past"));
