@@ -24,7 +24,7 @@ using ListSet = std::bitset<MaxLists>;
 
 struct Atom {
     enum Type { Literal, Exact, List, Capital, LowerInitial, AnyWord, Number, Punctuation, Any, Year, Same, NoSpace,
-                Stop, TakesAn, TakesA, Upper, Protected, Clock, Cardinal, Hyphen };
+                Stop, TakesAn, TakesA, Upper, Protected, Clock, Cardinal, Hyphen, San };
     Type type = Literal;
     bool negated = false;
     int value = -1; // the word's id, the list's index, the element's number
@@ -229,7 +229,7 @@ Alternatives EnglishChecker::Rules::parseTest(const QString &text)
                 {"<cap>", Atom::Capital}, {"<lower>", Atom::LowerInitial}, {"<w>", Atom::AnyWord},
                 {"<num>", Atom::Number}, {"<punct>", Atom::Punctuation}, {"<any>", Atom::Any}, {"<year>", Atom::Year},
                 {"<nospace>", Atom::NoSpace}, {"<stop>", Atom::Stop}, {"<an>", Atom::TakesAn}, {"<a>", Atom::TakesA},
-                {"<upper>", Atom::Upper}, {"<protected>", Atom::Protected}, {"<clock>", Atom::Clock}, {"<cardinal>", Atom::Cardinal}, {"<hyphen>", Atom::Hyphen}};
+                {"<upper>", Atom::Upper}, {"<protected>", Atom::Protected}, {"<clock>", Atom::Clock}, {"<cardinal>", Atom::Cardinal}, {"<hyphen>", Atom::Hyphen}, {"<san>", Atom::San}};
             if (piece == u"<q>") {
                 a.type = Atom::Literal;
                 a.text = QStringLiteral("?");
@@ -358,7 +358,7 @@ void EnglishChecker::Rules::addRule(const QString &block)
                 element.kind = Element::Close;
             } else {
                 static const QStringList namedAtoms{"<cap>", "<lower>", "<w>", "<num>", "<punct>", "<any>", "<year>",
-                                                    "<nospace>", "<stop>", "<an>", "<a>", "<upper>", "<protected>", "<q>", "<clock>", "<cardinal>", "<hyphen>"};
+                                                    "<nospace>", "<stop>", "<an>", "<a>", "<upper>", "<protected>", "<q>", "<clock>", "<cardinal>", "<hyphen>", "<san>"};
                 // A quantifier ends a consuming element; a named atom such as <w> is never a lookbehind.
                 QChar quantifier;
                 if (piece.size() > 1 && (piece.endsWith(u'?') || piece.endsWith(u'*') || piece.endsWith(u'+'))) {
@@ -593,6 +593,11 @@ bool EnglishChecker::Rules::atom(const Atom &a, const std::vector<Tok> &toks, in
     case Atom::Protected:
         result = t.kind == LetterToken::Protected;
         break;
+    case Atom::San:
+        // Smith-san, Tanaka-sama: the Japanese honorific joined to a name.
+        result = t.kind == LetterToken::Word && t.capital()
+            && (t.lower.endsWith(u"-san") || t.lower.endsWith(u"-sama") || t.lower.endsWith(u"-sensei"));
+        break;
     case Atom::Hyphen:
         // part-time, two-day, well-known
         result = t.kind == LetterToken::Word && t.lowerInitial() && t.text.contains(u'-');
@@ -718,6 +723,8 @@ QString EnglishChecker::Rules::transform(const QString &text, const QString &how
             return {};
         return map->value(text.toLower());
     }
+    if (how == u"unsan")
+        return text.section(u'-', 0, -2);
     if (how == u"known")
         return known && known(text) ? text : QString();
     if (how == u"a") {
@@ -792,7 +799,8 @@ void EnglishChecker::Rules::apply(const Rule &rule, int ruleIndex, const QString
         if (markLast - 1 >= candidate.first && markLast - 1 < candidate.last)
             where = &candidate;
     }
-    if (!rule.lineScope && !where->prose)
+    // A fragment of names ("Such as Kyoto and Nara.") is judged with the sentence it follows.
+    if (!rule.lineScope && !where->prose && !(rule.cross && sentence.prose))
         return;
     if (!rule.unless.isEmpty() || !rule.ifAny.isEmpty()) {
         bool any = false;
