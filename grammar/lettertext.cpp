@@ -191,7 +191,8 @@ QList<LetterToken> tokenize(QStringView line)
 QList<LetterSentence> sentences(const QList<LetterToken> &tokens)
 {
     static const QSet<QString> lowerInNames{"of", "and", "the", "de", "van", "von", "da", "du", "le", "la", "for",
-                                            "in", "on", "at", "to", "a", "an", "e-mail", "mail", "tel", "cc"};
+                                            "in", "on", "at", "to", "a", "an", "e-mail", "mail", "tel", "cc", "c", "o", "pm",
+                                            "ext", "fax", "attn", "san", "ku", "shi", "cho"};
     QList<LetterSentence> list;
     const int n = int(tokens.size());
     int first = 0;
