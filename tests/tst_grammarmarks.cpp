@@ -23,7 +23,7 @@ namespace {
 
 const QString IgnoreRule = QStringLiteral("このルールを無視");
 const QString IgnoreWord = QStringLiteral("この単語を無視");
-const QString DiscussAbout = QStringLiteral("discuss は他動詞なので about は要りません");
+const QString DiscussAbout = QStringLiteral("discuss は他動詞なので、後に前置詞を付けずに目的語を続けます");
 const QString Repeated = QStringLiteral("同じ単語が続いています");
 
 // Typed as a user would: ASCII on the keyboard, everything else committed by the input method.
@@ -196,7 +196,7 @@ void TestGrammarMarks::marksOnTheirWords()
     QCOMPARE(grammarMarks(form->Memo), marked);
     QCOMPARE(spellingMarks(form->Memo), QStringList());
 
-    type(form->Memo, QStringLiteral(" recieve"));
+    type(form->Memo, QStringLiteral("\nWe recieve many letters."));
     QCOMPARE(grammarMarks(form->Memo), marked);
     QCOMPARE(spellingMarks(form->Memo), QStringList{"recieve"});
     QCOMPARE(marksOf(form->Memo).size(), marked.size() + 1);

@@ -14,7 +14,7 @@ import session  # noqa: E402
 from session import key, wait_for  # noqa: E402
 
 IGNORE_RULE = 'このルールを無視'
-DISCUSS_ABOUT = 'discuss は他動詞なので about は要りません'
+DISCUSS_ABOUT = 'discuss は他動詞なので、後に前置詞を付けずに目的語を続けます'
 
 
 class GrammarMenu(session.SessionTest):
