@@ -298,6 +298,7 @@ class ContentCheck(unittest.TestCase):
             (uk, None, "no enclosure line ('Enc.: ...')"),
             (us, ("Enc.: Order form", "同封物：注文書"), "a US enclosure line reads 'Enclosure: ...'"),
             (uk, ("Enclosure: Order form", "同封物：注文書"), "a UK enclosure line reads 'Enc.: ...'"),
+            (uk, ("Encs.: Order form, price list", "同封物：注文書、価格表"), "a UK enclosure line reads 'Enc.: ...'"),
             (us, ("Enclosure: Order form", "注文書"), "starts with 同封物："),
         ]:
             with self.subTest(name=name, note=note):
@@ -308,7 +309,7 @@ class ContentCheck(unittest.TestCase):
         for name, note in [(us, ("Enclosure: Order form", "同封物：注文書")),
                            (us, ("Enclosures: Order form, price list", "同封物：注文書、価格表")),
                            (uk, ("Enc.: Order form", "同封物：注文書")),
-                           (uk, ("Encs.: Order form, price list", "同封物：注文書、価格表"))]:
+                           (uk, ("Enc.: Order form, price list", "同封物：注文書、価格表"))]:
             with self.subTest(sound=note[0]):
                 self.reset()
                 pairs = self.templates[name]

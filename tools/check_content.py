@@ -146,7 +146,7 @@ FORMAL_CLOSINGS = {"Sincerely,", "Sincerely yours,", "Yours sincerely,", "Yours 
                    "Kind regards,", "Regards,", "Best regards,"}
 ENCLOSURE_LINES = {
     "US": (re.compile(r"^Enclosures?: \S"), "Enclosure: ..."),
-    "UK": (re.compile(r"^Encs?\.: \S"), "Enc.: ..."),
+    "UK": (re.compile(r"^Enc\.: \S"), "Enc.: ..."),
 }
 # Each placeholder of a date has one meaning, and its own Japanese form.
 PLACEHOLDERS = [("[Weekday]", "[曜日]"), ("[Day]", "[日]"), ("[Month]", "[月]"), ("[Year]", "[年]"),
