@@ -346,6 +346,20 @@ class ContentCheck(unittest.TestCase):
             self.reset()
             self.templates["個人・友人/誕生日カード（英国式）.etemp.txt"] = self.templates.pop(card)
             self.assertEqual(self.problems(), [])
+        with self.subTest("a statement of purpose: a title, no date, no salutation"):
+            self.reset()
+            self.templates["留学・ホームステイ/志望動機書（米国式）.etemp.txt"] = [
+                ("Statement of Purpose", "志望動機書"), ("", ""),
+                ("I want to study urban planning because my town flooded.", "町が水害にあったので、都市計画を学びたいと考えています。")]
+            self.assertEqual(self.problems(), [])
+        with self.subTest("a letter of the same words is not a statement of purpose"):
+            self.reset()
+            self.templates["留学・ホームステイ/志望の手紙（米国式）.etemp.txt"] = [
+                ("Statement of Purpose", "志望動機書"), ("", ""),
+                ("I want to study urban planning because my town flooded.", "町が水害にあったので、都市計画を学びたいと考えています。")]
+            problems = self.problems()
+            self.assertTrue(any("no date line" in problem for problem in problems), problems)
+            self.assertTrue(any("0 salutation lines" in problem for problem in problems), problems)
         with self.subTest("a letter in the card folder still is a card"):
             self.reset()
             self.templates[card] = self.templates.pop("ビジネス/注文（英国式）.etemp.txt")

@@ -139,6 +139,9 @@ HEADING = re.compile(r"^[^：\s]+：\S.*?(?: \((?P<gist>[^()]+)\))?$")
 CARD_FOLDER = "季節のあいさつ"
 EMAIL_NAME = "メール"
 CARD_NAME = "カード"
+# A document that is not a letter (a statement of purpose is an essay under a title) needs no date
+# line, salutation or closing.
+DOCUMENT_NAMES = ("志望動機書",)
 # A formal letter that encloses something says so under the signature; a friendly one need not.
 ENCLOSES = re.compile(r"\benclos(e|es|ed|ing)\b", re.IGNORECASE)
 ANY_ENCLOSURE_LINE = re.compile(r"^(Enclosures?|Encl?s?\.?):")
@@ -258,6 +261,8 @@ def template_kind(path):
         return "email"
     if CARD_NAME in name or path.parent.name == CARD_FOLDER:
         return "card"
+    if any(document in name for document in DOCUMENT_NAMES):
+        return "document"
     return "letter"
 
 
@@ -341,7 +346,7 @@ def check_date_line(path, lines, convention, kind, problems):
         if written and not SALUTATION.match(lines[written[0]]):
             problems.append(f"{path}:{written[0] + 1}: a card has no address block: it starts with its salutation")
         return
-    if not dated:
+    if not dated and kind != "document":
         problems.append(f"{path}: no date line")
     for first in dated:
         if convention is None:
@@ -410,7 +415,9 @@ def check_template(path, root, problems):
                 problems.append(f"{path}:{first + 1}: a date written {what}")
     if len(lines) == TEMPLATE_LINES:
         check_date_line(path, lines, convention, kind, problems)
-        check_salutation_and_closing(path, lines, convention, problems)
+        letter = lines[0::2]
+        if kind != "document" or any(SALUTATION.match(line) or line in CLOSINGS for line in letter):
+            check_salutation_and_closing(path, lines, convention, problems)
         check_enclosure(path, lines, convention, kind, problems)
     return lines
 
