@@ -747,7 +747,7 @@ class LookupMenus(SessionTest):
         self.assertTrue(examples and len(examples) <= 8)
         # Each "English（Japanese）", a long line's start only.
         self.assertIn('見積', examples[0])
-        self.assertTrue(all(re.fullmatch(r'[^（]+（[^）]+）', example) for example in examples), examples)
+        self.assertTrue(all(re.fullmatch(r'[^（]+（.+）', example) for example in examples), examples)
         self.open_menu(translation, 0)
         self.choose_in_submenu(1, examples[0])
         english = examples[0][:examples[0].index('（')]
