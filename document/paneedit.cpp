@@ -2,7 +2,9 @@
 
 #include "document/displayparagraphs.h"
 
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 
@@ -28,6 +30,28 @@ void PaneEdit::cut()
         return;
     copy();
     asOneEdit([](QTextCursor &cursor) { cursor.removeSelectedText(); });
+}
+
+QMenu *PaneEdit::createStandardContextMenu()
+{
+    QMenu *menu = QPlainTextEdit::createStandardContextMenu();
+    const auto reroute = [this, menu](const QString &name, void (PaneEdit::*edit)()) {
+        if (auto *entry = menu->findChild<QAction *>(name, Qt::FindDirectChildrenOnly)) {
+            disconnect(entry, &QAction::triggered, nullptr, nullptr);
+            connect(entry, &QAction::triggered, this, edit);
+        }
+    };
+    // Qt's names for its entries, checked with Qt 6.4.
+    reroute(QStringLiteral("edit-cut"), &PaneEdit::cut);
+    reroute(QStringLiteral("edit-delete"), &PaneEdit::deleteSelection);
+    reroute(QStringLiteral("edit-paste"), &PaneEdit::paste);
+    return menu;
+}
+
+void PaneEdit::deleteSelection()
+{
+    if (textCursor().hasSelection())
+        asOneEdit([](QTextCursor &cursor) { cursor.removeSelectedText(); });
 }
 
 // A key that acts on the character before the caret, or after it, acts on the text's character:

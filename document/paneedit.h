@@ -15,6 +15,10 @@ public:
 
     // QPlainTextEdit::cut() is no virtual: the commands that cut call this one.
     void cut();
+    // Qt's standard context menu, as Qt shows it, but for its Cut, Delete and Paste: they edit
+    // as the Edit menu's commands do. Qt's own would cut and delete past the rules of the display
+    // paragraphs. No virtual either: the panes' menus are made here.
+    QMenu *createStandardContextMenu();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -23,6 +27,7 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    void deleteSelection();
     void crossSoftBreaks(bool forward, bool select);
     bool editBesideSoftBreak(const QKeyEvent *event);
     template <typename Edit>

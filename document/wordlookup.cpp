@@ -1,6 +1,7 @@
 #include "document/wordlookup.h"
 
 #include "document/lettermenu.h"
+#include "document/paneedit.h"
 #include "document/undostep.h"
 #include "platform/cp932.h"
 #include "platform/errorbox.h"
@@ -437,7 +438,8 @@ QMenu *WordLookup::synonymMenu(const QTextCursor &word, QMenu *parent)
 
 void WordLookup::showTranslationMenu(const QPoint &at)
 {
-    QMenu *menu = m_translation->createStandardContextMenu();
+    auto *pane = dynamic_cast<PaneEdit *>(m_translation);
+    QMenu *menu = pane ? pane->createStandardContextMenu() : m_translation->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction *standard = menu->actions().value(0);
     if (m_available) {
