@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -21,12 +23,26 @@ qreal baseline(qreal top, const QTextLine &line)
     return std::round(top * 64) / 64 + line.y() + line.ascent() + (line.leadingIncluded() ? qMax(0.0, line.leading()) : 0.0);
 }
 
-bool sameMarks(const QList<QTextEdit::ExtraSelection> &a, const QList<QTextEdit::ExtraSelection> &b)
+// A mark as it shows: its paragraph, where in it, and its look. After an edit, the marks of the
+// other paragraphs show as they did, though their positions in the text moved.
+using MarkPlace = std::tuple<int, int, int, QRgb, int>;
+
+MarkPlace placeOf(const QTextEdit::ExtraSelection &mark)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto &x, const auto &y) {
-        return x.cursor.selectionStart() == y.cursor.selectionStart() && x.cursor.selectionEnd() == y.cursor.selectionEnd()
-            && x.format == y.format;
-    });
+    const QTextBlock block = mark.cursor.block();
+    return {block.blockNumber(), mark.cursor.selectionStart() - block.position(),
+            mark.cursor.selectionEnd() - block.position(), mark.format.underlineColor().rgba(),
+            mark.format.underlineStyle()};
+}
+
+QList<MarkPlace> placesOf(const QList<QTextEdit::ExtraSelection> &marks)
+{
+    QList<MarkPlace> places;
+    places.reserve(marks.size());
+    for (const QTextEdit::ExtraSelection &mark : marks)
+        places << placeOf(mark);
+    std::sort(places.begin(), places.end());
+    return places;
 }
 
 // Soft breaks alone, which only an empty paragraph between them could make longer.
@@ -74,11 +90,14 @@ void PaneEdit::setMarks(QList<QTextEdit::ExtraSelection> marks)
     std::stable_sort(marks.begin(), marks.end(), [](const auto &a, const auto &b) {
         return a.cursor.block().position() < b.cursor.block().position();
     });
-    if (sameMarks(marks, m_marks))
-        return;
-    for (const auto *list : {&m_marks, &marks}) {
-        for (const QTextEdit::ExtraSelection &mark : *list)
-            viewport()->update(markRect(mark.cursor));
+    // Only where a mark comes or goes is the view painted again.
+    const QList<MarkPlace> before = placesOf(m_marks);
+    const QList<MarkPlace> after = placesOf(marks);
+    for (const auto &[list, others] : {std::pair(&m_marks, &after), std::pair(&marks, &before)}) {
+        for (const QTextEdit::ExtraSelection &mark : *list) {
+            if (!std::binary_search(others->cbegin(), others->cend(), placeOf(mark)))
+                viewport()->update(markRect(mark.cursor));
+        }
     }
     m_marks = std::move(marks);
 }
@@ -135,12 +154,13 @@ void PaneEdit::drawMarks(QPainter &painter, const QRect &exposed)
                     // Every pixel the marked characters reach into; the spaces where the line
                     // wraps have no underline.
                     const qreal textEnd = line.x() + line.naturalTextWidth();
-                    const int left = int(std::floor((offset.x() + line.cursorToX(at)) * ratio));
-                    const int right = int(std::ceil((offset.x() + qMin(line.cursorToX(lineEnd), textEnd)) * ratio));
                     const qreal base = baseline(offset.y(), line) * ratio;
                     const int fraction = int(std::round((base - std::floor(base)) * 64)) % 64;
                     const Underline &shape = underline(m->format, line, fraction);
-                    if (right > left && right <= shape.image.width()) {
+                    const int left = qMax(0, int(std::floor((offset.x() + line.cursorToX(at)) * ratio)));
+                    const int right = qMin(shape.image.width(),
+                                           int(std::ceil((offset.x() + qMin(line.cursorToX(lineEnd), textEnd)) * ratio)));
+                    if (right > left) {
                         const qreal top = std::round(base - shape.baseline * ratio) / ratio;
                         painter.drawImage(QRectF(left / ratio, top, (right - left) / ratio, shape.image.height() / ratio),
                                           shape.image, QRectF(left, 0, right - left, shape.image.height()));

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -99,6 +101,27 @@ QTextCharFormat spellingFormat(PaneEdit *edit)
         }
     }
     return {};
+}
+
+// The pixels of a mark's blue the window shows on the edit's line holding `text`: what it has
+// painted, as the screen has it, not the view painted anew.
+int bluePixelsShown(PaneEdit *edit, const QString &text)
+{
+    QCoreApplication::processEvents();
+    QTextCursor line = edit->document()->find(text);
+    line.movePosition(QTextCursor::StartOfBlock);
+    const QRect rect(0, edit->cursorRect(line).top(), edit->viewport()->width(), edit->cursorRect(line).height() + 2);
+    const QPoint at = edit->viewport()->mapTo(edit->window(), rect.topLeft());
+    const QImage shown = edit->window()->windowHandle()->screen()->grabWindow(edit->window()->winId(), at.x(), at.y(),
+                                                                               rect.width(), rect.height()).toImage();
+    int blue = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor colour = shown.pixelColor(x, y);
+            blue += colour.blue() - qMax(colour.red(), colour.green()) > 64;
+        }
+    }
+    return blue;
 }
 
 void choose(QMenu *menu, const QString &caption)
@@ -260,8 +283,12 @@ void TestGrammarMarks::ignoredRuleLosesItsMarks()
     QCOMPARE(grammarMarks(form->Memo), (QStringList{"discuss about", "discussed about", "the the"}));
     const int undoSteps = form->Memo->document()->availableUndoSteps();
 
+    QVERIFY(bluePixelsShown(form->Memo, QStringLiteral("We discuss")) > 0);
     choose(openContextMenu(form->Memo, QStringLiteral("discussed")), IgnoreRule);
     QCOMPARE(grammarMarks(form->Memo), QStringList{"the the"});
+    // The marks that went are painted away, with no change of the text to paint the lines anew.
+    QCOMPARE(bluePixelsShown(form->Memo, QStringLiteral("We discuss")), 0);
+    QVERIFY(bluePixelsShown(form->Memo, QStringLiteral("They discussed")) > 0);
     QCOMPARE(form->letterText(), QStringLiteral("We discuss about it.\nThey discussed about the the price.\n"));
     QVERIFY(!form->isLetterModified());
     QCOMPARE(form->Memo->document()->availableUndoSteps(), undoSteps);
