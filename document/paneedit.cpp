@@ -151,15 +151,17 @@ void PaneEdit::drawMarks(QPainter &painter, const QRect &exposed)
                     const int lineEnd = qMin(to, line.textStart() + line.textLength());
                     if (lineEnd <= at)
                         break;
-                    // Every pixel the marked characters reach into; the spaces where the line
-                    // wraps have no underline.
+                    // Every pixel of the view the marked characters reach into, as Qt clips the
+                    // underline (whole pixels of the view, not of the screen); the spaces where
+                    // the line wraps have no underline.
                     const qreal textEnd = line.x() + line.naturalTextWidth();
                     const qreal base = baseline(offset.y(), line) * ratio;
                     const int fraction = int(std::round((base - std::floor(base)) * 64)) % 64;
                     const Underline &shape = underline(m->format, line, fraction);
-                    const int left = qMax(0, int(std::floor((offset.x() + line.cursorToX(at)) * ratio)));
-                    const int right = qMin(shape.image.width(),
-                                           int(std::ceil((offset.x() + qMin(line.cursorToX(lineEnd), textEnd)) * ratio)));
+                    const qreal from = std::floor(offset.x() + line.cursorToX(at));
+                    const qreal to = std::ceil(offset.x() + qMin(line.cursorToX(lineEnd), textEnd));
+                    const int left = qMax(0, int(std::floor(from * ratio)));
+                    const int right = qMin(shape.image.width(), int(std::ceil(to * ratio)));
                     if (right > left) {
                         const qreal top = std::round(base - shape.baseline * ratio) / ratio;
                         painter.drawImage(QRectF(left / ratio, top, (right - left) / ratio, shape.image.height() / ratio),

@@ -485,7 +485,7 @@ void TestGrammarMarks::marksLookAsQtDrawsThem()
     memo->setMarks(marks);
     QCOMPARE(ours.size(), qts.size());
     int differing = 0;
-    const int margin = int(memo->document()->documentMargin());
+    const int margin = int(std::ceil(memo->document()->documentMargin() * ours.devicePixelRatio()));
     for (int y = 0; y < ours.height(); ++y) {
         for (int x = margin; x < ours.width(); ++x) {
             if (ours.pixel(x, y) != qts.pixel(x, y) && ++differing <= 20)
