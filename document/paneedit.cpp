@@ -61,7 +61,7 @@ bool isBackspace(const QKeyEvent *event)
 
 void PaneEdit::cut()
 {
-    if (!textCursor().hasSelection())
+    if (!textCursor().hasSelection() || selectsNoText(textCursor()))
         return;
     copy();
     asOneEdit([](QTextCursor &cursor) { cursor.removeSelectedText(); });
@@ -219,7 +219,7 @@ const PaneEdit::Underline &PaneEdit::underline(const QTextCharFormat &format, co
 
 void PaneEdit::deleteSelection()
 {
-    if (textCursor().hasSelection())
+    if (textCursor().hasSelection() && !selectsNoText(textCursor()))
         asOneEdit([](QTextCursor &cursor) { cursor.removeSelectedText(); });
 }
 

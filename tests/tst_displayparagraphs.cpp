@@ -304,6 +304,9 @@ void TestDisplayParagraphs::contextMenuEditsKeepTheRules_data()
     QTest::newRow("Cut the last paragraph") << false << "abc|def" << 4 << 7 << "edit-cut" << "def" << "abc" << "abc";
     QTest::newRow("Cut the first paragraph") << false << "abc|def/x" << 0 << 3 << "edit-cut" << "abc" << "def\nx" << "def/x";
     QTest::newRow("Cut across a soft break") << false << "abc|def" << 2 << 5 << "edit-cut" << "cd" << "abef" << "abef";
+    // A selection of soft breaks alone selects no text: nothing to cut, no paragraphs joined.
+    QTest::newRow("Cut a soft break alone") << false << "abc|def" << 3 << 4 << "edit-cut" << "kept" << "abcdef" << "abc|def";
+    QTest::newRow("Delete a soft break alone") << false << "abc|def" << 4 << 3 << "edit-delete" << "" << "abcdef" << "abc|def";
     QTest::newRow("Delete the last paragraph") << false << "abc|def" << 4 << 7 << "edit-delete" << "" << "abc" << "abc";
     QTest::newRow("Paste over a whole paragraph") << false << "abc|def|ghi" << 4 << 7 << "edit-paste" << "xy" << "abcxyghi" << "abc|xy|ghi";
     QTest::newRow("Paste a line break over a whole paragraph") << false << "abc|def|ghi" << 4 << 7 << "edit-paste" << "x\ny" << "abcx\nyghi" << "abc|x/y|ghi";
@@ -341,6 +344,10 @@ void TestDisplayParagraphs::contextMenuEditsKeepTheRules()
     QCOMPARE(DisplayParagraphs::text(pane->document()), text);
     QTEST(paragraphs(pane), "after");
     QCOMPARE(QApplication::clipboard()->text(), entry == u"edit-delete" ? QStringLiteral("kept") : clipboard);
+    if (text == before) {
+        QVERIFY(!pane->document()->isUndoAvailable());
+        return;
+    }
 
     QVERIFY(choose(QStringLiteral("edit-undo")));
     QCOMPARE(DisplayParagraphs::text(pane->document()), before);
