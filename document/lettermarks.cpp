@@ -1,6 +1,7 @@
 #include "document/lettermarks.h"
 
 #include "document/displayparagraphs.h"
+#include "document/paneedit.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>
@@ -18,8 +19,11 @@ LetterMarks *LetterMarks::of(QPlainTextEdit *letter)
     return marks ? marks : new LetterMarks(letter);
 }
 
-LetterMarks::LetterMarks(QPlainTextEdit *letter) : QObject(letter), m_letter(letter), m_document(letter->document())
+// The letter is the program's edit, which draws the marks.
+LetterMarks::LetterMarks(QPlainTextEdit *letter)
+    : QObject(letter), m_letter(dynamic_cast<PaneEdit *>(letter)), m_document(letter->document())
 {
+    Q_ASSERT(m_letter);
     // What is on screen changes with the text there or above it, with the view's size, and
     // whenever the editor draws its whole view anew: it has scrolled (it moves its scroll bar with
     // the bar's signals blocked), or laid the text out again for another wrap mode or font.
@@ -92,7 +96,7 @@ void LetterMarks::markShownLines()
     const bool comingIn = !m_letter->document()->isUndoRedoEnabled();
     if (comingIn || !viewport->isVisible()) {
         if (comingIn && m_drawn) {
-            m_letter->setExtraSelections({});
+            m_letter->setMarks({});
             m_drawn = false;
             m_marked = {};
         }
@@ -109,7 +113,7 @@ void LetterMarks::markShownLines()
     }
     if (marking.isEmpty()) {
         if (m_drawn)
-            m_letter->setExtraSelections({});
+            m_letter->setMarks({});
         m_drawn = false;
         m_marked = {};
         return;
@@ -130,7 +134,7 @@ void LetterMarks::markShownLines()
         if (block == last)
             break;
     }
-    m_letter->setExtraSelections(marks);
+    m_letter->setMarks(marks);
     m_drawn = !marks.isEmpty();
 }
 

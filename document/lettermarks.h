@@ -7,6 +7,7 @@
 
 #include <limits>
 
+class PaneEdit;
 class QPlainTextEdit;
 class QTextBlock;
 class QTextDocument;
@@ -25,9 +26,9 @@ public:
     virtual void markLine(const QTextBlock &line, QList<QTextEdit::ExtraSelection> &marks) = 0;
 };
 
-// The one owner of the letter's extra selections: it asks its providers for the marks of the
-// lines on screen and draws them over the text, never part of it. The text, its undo and its
-// modified flag are the editor's alone.
+// The one owner of the letter's marks: it asks its providers for the marks of the lines on screen
+// and has the letter draw them (PaneEdit::setMarks), never as part of the text. The text, its undo
+// and its modified flag are the editor's alone.
 //
 // A letter may be tens of megabytes, so only the lines on screen are marked, again whenever the
 // text there changes or the view scrolls or is resized, at most once a turn of the event loop.
@@ -70,7 +71,7 @@ private:
         QPointer<QObject> owner;
         MarkProvider *marks;
     };
-    QPlainTextEdit *m_letter;
+    PaneEdit *m_letter;
     QTextDocument *m_document;
     QList<Provider> m_providers;
     // The shown lines the marks were made for: their first and last block number, and where the

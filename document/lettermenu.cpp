@@ -1,5 +1,7 @@
 #include "document/lettermenu.h"
 
+#include "document/paneedit.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -27,7 +29,8 @@ void LetterMenu::addEntries(Place place, QObject *owner, Entries entries)
 
 void LetterMenu::show(const QPoint &at)
 {
-    QMenu *menu = m_letter->createStandardContextMenu();
+    auto *pane = dynamic_cast<PaneEdit *>(m_letter);
+    QMenu *menu = pane ? pane->createStandardContextMenu() : m_letter->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction *standard = menu->actions().value(0);
     const QTextCursor point = m_letter->cursorForPosition(at);

@@ -2,6 +2,7 @@
 
 #include "document/lettermenu.h"
 #include "document/phrasebook.h"
+#include "document/paneedit.h"
 #include "document/undostep.h"
 #include "platform/appdirs.h"
 #include "platform/cp932.h"
@@ -271,7 +272,8 @@ QMenu *WordLookup::synonymMenu(const QTextCursor &word, QMenu *parent)
 
 void WordLookup::showTranslationMenu(const QPoint &at)
 {
-    QMenu *menu = m_translation->createStandardContextMenu();
+    auto *pane = dynamic_cast<PaneEdit *>(m_translation);
+    QMenu *menu = pane ? pane->createStandardContextMenu() : m_translation->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction *standard = menu->actions().value(0);
     if (m_available) {

@@ -13,11 +13,13 @@
 #include "document/letterloader.h"
 #include "platform/cp932.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -83,7 +85,7 @@ public:
                                      QStringLiteral("To whom it may concern, ").repeated(600),
                                      QStringLiteral("end.\n") + QString(int(DisplayParagraphs::Longest) + 77, u'y') + u'\n'}[byte() % 5]);
         case 8:
-            return cutOrCopy(byte() % 2);
+            return take(Taking(byte() % 4));
         case 12:
             return commit(QStringList{QStringLiteral("日本"), QStringLiteral("b")}[byte() % 2]);
         case 9:
@@ -205,30 +207,67 @@ private:
         return check(QStringLiteral("%1%2").arg(extend ? QStringLiteral("Shift+") : QString(), right ? QStringLiteral("Right") : QStringLiteral("Left")));
     }
 
+    // An entry of the menu the letter pops up for a right-click at the caret, chosen if it is on.
+    bool chooseFromMenu(const char *entry)
+    {
+        emit editor()->customContextMenuRequested(editor()->cursorRect().center());
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QAction *action = menu ? menu->findChild<QAction *>(QLatin1String(entry)) : nullptr;
+        const bool on = action && action->isEnabled();
+        if (on)
+            action->trigger();
+        if (menu)
+            menu->close();
+        return on;
+    }
+
     QString paste(const QString &text)
     {
         QApplication::clipboard()->setText(text);
-        m_form.EditPasteClick(nullptr);
+        const bool byMenu = byte() % 2;
+        if (byMenu) {
+            if (!chooseFromMenu("edit-paste"))
+                return QStringLiteral("the context menu's Paste is off with text to paste");
+        } else {
+            m_form.EditPasteClick(nullptr);
+        }
         replaceSelection(text);
-        return edited(QStringLiteral("pasting %1 characters").arg(text.size()));
+        return edited(QStringLiteral("pasting %1 characters%2").arg(text.size()).arg(byMenu ? QStringLiteral(" from the context menu") : QString()));
     }
 
-    QString cutOrCopy(bool cut)
+    // From the Edit menu, or from the letter's context menu.
+    enum class Taking { Copy, Cut, MenuCut, MenuDelete };
+
+    QString take(Taking how)
     {
         if (m_anchor == m_caret)
             return QString();
         const qsizetype from = qMin(m_anchor, m_caret);
         const QString selected = m_text.mid(from, qMax(m_anchor, m_caret) - from);
         QApplication::clipboard()->clear();
-        if (cut) {
-            m_form.EditCutClick(nullptr);
-            replaceSelection(QString());
-        } else {
+        QString what;
+        switch (how) {
+        case Taking::Copy:
             m_form.EditCopyClick(nullptr);
+            what = QStringLiteral("Copy");
+            break;
+        case Taking::Cut:
+            m_form.EditCutClick(nullptr);
+            what = QStringLiteral("Cut");
+            break;
+        case Taking::MenuCut:
+        case Taking::MenuDelete:
+            what = how == Taking::MenuCut ? QStringLiteral("the context menu's Cut") : QStringLiteral("the context menu's Delete");
+            if (!chooseFromMenu(how == Taking::MenuCut ? "edit-cut" : "edit-delete"))
+                return what + QStringLiteral(" is off with text selected");
+            break;
         }
-        if (QApplication::clipboard()->text() != selected)
-            return QStringLiteral("the clipboard does not hold the selected text");
-        return cut ? edited(QStringLiteral("Cut")) : check(QStringLiteral("Copy"));
+        if (QApplication::clipboard()->text() != (how == Taking::MenuDelete ? QString() : selected))
+            return what + QStringLiteral(": the clipboard does not hold what it should");
+        if (how == Taking::Copy)
+            return check(what);
+        replaceSelection(QString());
+        return edited(what);
     }
 
     QString undo()

@@ -3,9 +3,11 @@
 #include "editsession.h"
 #include "testutil.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
@@ -87,6 +89,8 @@ private slots:
     void keysActOnTheText_data();
     void keysActOnTheText();
     void copyCutPasteAndDropCarryTheText();
+    void contextMenuEditsKeepTheRules_data();
+    void contextMenuEditsKeepTheRules();
     void randomEditsMatchTheModel_data();
     void randomEditsMatchTheModel();
 };
@@ -278,6 +282,79 @@ void TestDisplayParagraphs::copyCutPasteAndDropCarryTheText()
     QCOMPARE(form.letterText(), QString());
     run(form, "EditUndo");
     QCOMPARE(form.letterText(), pasted + withPaste);
+}
+
+// The panes' context menus edit as the Edit menu does: Qt's Cut and Delete would leave the
+// emptied paragraph beside its soft break, a blank screen line and a blank printed line.
+void TestDisplayParagraphs::contextMenuEditsKeepTheRules_data()
+{
+    QTest::addColumn<bool>("translation");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");
+    for (const bool translation : {false, true}) {
+        const QByteArray pane = translation ? "translation: " : "letter: ";
+        QTest::newRow(pane + "Cut a whole paragraph") << translation << "abc|def|ghi" << 4 << 7 << "edit-cut" << "def" << "abcghi" << "abc|ghi";
+        QTest::newRow(pane + "Delete a whole paragraph") << translation << "abc|def|ghi" << 7 << 4 << "edit-delete" << "" << "abcghi" << "abc|ghi";
+    }
+    QTest::newRow("Cut the last paragraph") << false << "abc|def" << 4 << 7 << "edit-cut" << "def" << "abc" << "abc";
+    QTest::newRow("Cut the first paragraph") << false << "abc|def/x" << 0 << 3 << "edit-cut" << "abc" << "def\nx" << "def/x";
+    QTest::newRow("Cut across a soft break") << false << "abc|def" << 2 << 5 << "edit-cut" << "cd" << "abef" << "abef";
+    // A selection of soft breaks alone selects no text: nothing to cut, no paragraphs joined.
+    QTest::newRow("Cut a soft break alone") << false << "abc|def" << 3 << 4 << "edit-cut" << "kept" << "abcdef" << "abc|def";
+    QTest::newRow("Delete a soft break alone") << false << "abc|def" << 4 << 3 << "edit-delete" << "" << "abcdef" << "abc|def";
+    QTest::newRow("Delete the last paragraph") << false << "abc|def" << 4 << 7 << "edit-delete" << "" << "abc" << "abc";
+    QTest::newRow("Paste over a whole paragraph") << false << "abc|def|ghi" << 4 << 7 << "edit-paste" << "xy" << "abcxyghi" << "abc|xy|ghi";
+    QTest::newRow("Paste a line break over a whole paragraph") << false << "abc|def|ghi" << 4 << 7 << "edit-paste" << "x\ny" << "abcx\nyghi" << "abc|x/y|ghi";
+}
+
+// Driven through the menu the pane pops up; its Undo and Redo take the edit back and forth in one
+// step each.
+void TestDisplayParagraphs::contextMenuEditsKeepTheRules()
+{
+    QFETCH(bool, translation);
+    QFETCH(QString, start);
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    QFETCH(QString, entry);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, text);
+    TForm1 form;
+    form.show();
+    QPlainTextEdit *pane = translation ? static_cast<QPlainTextEdit *>(form.MemoJap) : form.Memo;
+    build(pane, start);
+    const QString before = DisplayParagraphs::text(pane->document());
+    QApplication::clipboard()->setText(entry == u"edit-paste" ? clipboard : QStringLiteral("kept"));
+    select(pane, anchor, position);
+    const auto choose = [pane](const QString &name) {
+        QMenu *menu = openContextMenu(pane, pane->textCursor().selectedText().left(1));
+        QAction *action = menu ? menu->findChild<QAction *>(name) : nullptr;
+        const bool enabled = action && action->isEnabled();
+        if (enabled)
+            action->trigger();
+        if (menu)
+            menu->close();
+        return enabled;
+    };
+    QVERIFY(choose(entry));
+    QCOMPARE(DisplayParagraphs::text(pane->document()), text);
+    QTEST(paragraphs(pane), "after");
+    QCOMPARE(QApplication::clipboard()->text(), entry == u"edit-delete" ? QStringLiteral("kept") : clipboard);
+    if (text == before) {
+        QVERIFY(!pane->document()->isUndoAvailable());
+        return;
+    }
+
+    QVERIFY(choose(QStringLiteral("edit-undo")));
+    QCOMPARE(DisplayParagraphs::text(pane->document()), before);
+    QCOMPARE(paragraphs(pane), start);
+    QVERIFY(choose(QStringLiteral("edit-redo")));
+    QCOMPARE(DisplayParagraphs::text(pane->document()), text);
+    QTEST(paragraphs(pane), "after");
 }
 
 void TestDisplayParagraphs::randomEditsMatchTheModel_data()

@@ -56,6 +56,8 @@ private slots:
     void clearThenUndoDoesNothing();
     void copyAllLeavesAllSelected();
     void contextMenusNameUndoAndRedoApart();
+    void contextMenusShowQtsEntries_data();
+    void contextMenusShowQtsEntries();
     void pastedAndDroppedTextLosesNul();
 };
 
@@ -229,6 +231,62 @@ void TestEdit::contextMenusNameUndoAndRedoApart()
         QCOMPARE(texts.filter(QStringLiteral("やり直す")).size(), 1);
         QVERIFY(texts.contains(QStringLiteral("切り取り(&T)")));
     }
+}
+
+void TestEdit::contextMenusShowQtsEntries_data()
+{
+    QTest::addColumn<bool>("translation");
+    QTest::addColumn<bool>("selection");
+    QTest::addColumn<bool>("clipboard");
+    QTest::addColumn<bool>("edited");
+    for (const bool translation : {false, true}) {
+        const QByteArray pane = translation ? "translation: " : "letter: ";
+        QTest::newRow(pane + "a selection, text to paste") << translation << true << true << false;
+        QTest::newRow(pane + "no selection, nothing to paste") << translation << false << false << false;
+        QTest::newRow(pane + "an edit to undo") << translation << false << true << true;
+    }
+}
+
+// The edits' own Cut, Delete and Paste stand in the menus as Qt's: the same texts, shortcuts,
+// order and enabled states.
+void TestEdit::contextMenusShowQtsEntries()
+{
+    QFETCH(bool, translation);
+    QFETCH(bool, selection);
+    QFETCH(bool, clipboard);
+    QFETCH(bool, edited);
+    TForm1 form;
+    prepare(form);
+    QPlainTextEdit *pane = translation ? static_cast<QPlainTextEdit *>(form.MemoJap) : form.Memo;
+    if (edited)
+        pane->textCursor().insertText(QStringLiteral("!"));
+    if (!selection)
+        pane->moveCursor(QTextCursor::End);
+    if (clipboard)
+        QApplication::clipboard()->setText(QStringLiteral("Madam"));
+    else
+        QApplication::clipboard()->clear();
+    const auto entries = [](const QList<QAction *> &actions) {
+        QStringList described;
+        for (const QAction *action : actions)
+            described << QStringLiteral("%1 %2 %3").arg(action->objectName(), action->text(),
+                                                        action->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
+        return described;
+    };
+    std::unique_ptr<QMenu> qts(pane->createStandardContextMenu());
+    const QStringList expected = entries(qts->actions());
+    // The states the rows are for.
+    const auto enabled = [&qts](const char *name) { return qts->findChild<QAction *>(QLatin1String(name))->isEnabled(); };
+    QCOMPARE(enabled("edit-cut"), selection);
+    QCOMPARE(enabled("edit-delete"), selection);
+    QCOMPARE(enabled("edit-paste"), clipboard);
+    QCOMPARE(enabled("edit-undo"), edited);
+
+    QMenu *shown = openContextMenu(pane, pane->toPlainText().right(1));
+    QVERIFY(shown);
+    const QStringList entered = entries(shown->actions());
+    shown->close();
+    QCOMPARE(entered.mid(entered.size() - expected.size()), expected);
 }
 
 // The letter file ends at a NUL byte, so pasted and dropped text comes in without its NULs.

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "datafiles/templates.h"
 #include "document/lettergrammar.h"
+#include "document/paneedit.h"
 #include "document/spelling.h"
 #include "document/wordlookup.h"
 #include "platform/hunspell.h"
@@ -12,6 +13,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,10 +53,11 @@ struct Mark {
 };
 
 // The edit's marks in text order, one turn of the event loop after the last change.
-QList<Mark> marksOf(QPlainTextEdit *edit)
+QList<Mark> marksOf(PaneEdit *edit)
 {
     QCoreApplication::processEvents();
-    QList<QTextEdit::ExtraSelection> selections = edit->extraSelections();
+    // All the edit draws over its text: the marks, and the translation pairing's highlight.
+    QList<QTextEdit::ExtraSelection> selections = edit->marks() + edit->extraSelections();
     std::stable_sort(selections.begin(), selections.end(), [](const auto &a, const auto &b) {
         return a.cursor.selectionStart() < b.cursor.selectionStart();
     });
@@ -65,7 +70,7 @@ QList<Mark> marksOf(QPlainTextEdit *edit)
 }
 
 // The words under the grammar marks: a blue wave.
-QStringList grammarMarks(QPlainTextEdit *edit)
+QStringList grammarMarks(PaneEdit *edit)
 {
     QStringList words;
     for (const Mark &mark : marksOf(edit)) {
@@ -75,7 +80,7 @@ QStringList grammarMarks(QPlainTextEdit *edit)
     return words;
 }
 
-QStringList spellingMarks(QPlainTextEdit *edit)
+QStringList spellingMarks(PaneEdit *edit)
 {
     QStringList words;
     for (const Mark &mark : marksOf(edit)) {
@@ -83,6 +88,40 @@ QStringList spellingMarks(QPlainTextEdit *edit)
             words << mark.words;
     }
     return words;
+}
+
+QTextCharFormat spellingFormat(PaneEdit *edit)
+{
+    for (const Mark &mark : marksOf(edit)) {
+        if (mark.style == QTextCharFormat::SpellCheckUnderline) {
+            QTextCharFormat format;
+            format.setUnderlineStyle(mark.style);
+            format.setUnderlineColor(mark.colour);
+            return format;
+        }
+    }
+    return {};
+}
+
+// The pixels of a mark's blue the window shows on the edit's line holding `text`: what it has
+// painted, as the screen has it, not the view painted anew.
+int bluePixelsShown(PaneEdit *edit, const QString &text)
+{
+    QCoreApplication::processEvents();
+    QTextCursor line = edit->document()->find(text);
+    line.movePosition(QTextCursor::StartOfBlock);
+    const QRect rect(0, edit->cursorRect(line).top(), edit->viewport()->width(), edit->cursorRect(line).height() + 2);
+    const QPoint at = edit->viewport()->mapTo(edit->window(), rect.topLeft());
+    const QImage shown = edit->window()->windowHandle()->screen()->grabWindow(edit->window()->winId(), at.x(), at.y(),
+                                                                               rect.width(), rect.height()).toImage();
+    int blue = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor colour = shown.pixelColor(x, y);
+            blue += colour.blue() - qMax(colour.red(), colour.green()) > 64;
+        }
+    }
+    return blue;
 }
 
 void choose(QMenu *menu, const QString &caption)
@@ -124,6 +163,8 @@ private slots:
     void spellingAndGrammarOnOneWord();
     void noMarkInTheTranslationPane();
     void marksFollowTheShownLines();
+    void marksLookAsQtDrawsThem_data();
+    void marksLookAsQtDrawsThem();
 
 private:
     std::unique_ptr<TForm1> makeForm(const QString &spellingFolder = QString());
@@ -242,8 +283,12 @@ void TestGrammarMarks::ignoredRuleLosesItsMarks()
     QCOMPARE(grammarMarks(form->Memo), (QStringList{"discuss about", "discussed about", "the the"}));
     const int undoSteps = form->Memo->document()->availableUndoSteps();
 
+    QVERIFY(bluePixelsShown(form->Memo, QStringLiteral("We discuss")) > 0);
     choose(openContextMenu(form->Memo, QStringLiteral("discussed")), IgnoreRule);
     QCOMPARE(grammarMarks(form->Memo), QStringList{"the the"});
+    // The marks that went are painted away, with no change of the text to paint the lines anew.
+    QCOMPARE(bluePixelsShown(form->Memo, QStringLiteral("We discuss")), 0);
+    QVERIFY(bluePixelsShown(form->Memo, QStringLiteral("They discussed")) > 0);
     QCOMPARE(form->letterText(), QStringLiteral("We discuss about it.\nThey discussed about the the price.\n"));
     QVERIFY(!form->isLetterModified());
     QCOMPARE(form->Memo->document()->availableUndoSteps(), undoSteps);
@@ -342,14 +387,14 @@ void TestGrammarMarks::marksFollowTheShownLines()
     }
     auto form = makeForm();
     openLetter(*form, letter);
-    QPlainTextEdit *memo = form->Memo;
+    PaneEdit *memo = form->Memo;
     QCOMPARE(memo->document()->blockCount(), 3002);   // the overlong line in two display paragraphs
     QCOMPARE(grammarMarks(memo), QStringList{"discuss about"});
 
     memo->setTextCursor(memo->document()->find(QStringLiteral("the the")));
     memo->ensureCursorVisible();
     QCOMPARE(grammarMarks(memo), QStringList{"the the"});
-    QCOMPARE(memo->extraSelections().size(), 1);
+    QCOMPARE(memo->marks().size(), 1);
     QScrollBar *bar = memo->verticalScrollBar();
     bar->setValue(bar->value() + 3 * bar->pageStep());
     QCOMPARE(grammarMarks(memo), QStringList());
@@ -358,6 +403,102 @@ void TestGrammarMarks::marksFollowTheShownLines()
     QCOMPARE(grammarMarks(memo), QStringList{"discussed about"});
     QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(grammarMarks(memo), QStringList{"discuss about"});
+}
+
+
+void TestGrammarMarks::marksLookAsQtDrawsThem_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("selected");   // the user's selection, or the caret's place
+    QTest::addColumn<bool>("overlapping");   // a spelling mark added over part of each grammar mark
+    const QString letter = QStringLiteral("Dear Mr. Carter,\nWe will discuss about the shipping of your goods; plese reply.\n"
+                                          "Thank you for the the samples of 見積書 we recieve.\n");
+    QTest::newRow("caret before the marks") << letter << "Dear" << false;
+    QTest::newRow("caret in a mark") << letter << "discuss ab" << false;
+    QTest::newRow("selection over part of a mark") << letter << "the shipping of your goods; pl" << false;
+    QTest::newRow("selection over marks") << letter << "Thank you for the the samples" << false;
+    QTest::newRow("marks over each other") << letter << "Dear" << true;
+    // A filler that moves the mark to where the line wraps.
+    QTest::newRow("mark across a screen line's end")
+        << QStringLiteral("Dear Mr. Carter, thank you for the samples of %1; we will discuss about the price.") << "Dear"
+        << false;
+}
+
+// Drawn in one pass, the marks show pixel for pixel as Qt would draw them as extra selections:
+// under the same characters, beneath the text, the caret and the selection's highlight. In the
+// margin left of the text they differ by design: Qt's extra selections clip a paragraph's text at
+// the margin, cutting off what the first letter's smoothing reaches into it, which a line
+// without marks shows.
+void TestGrammarMarks::marksLookAsQtDrawsThem()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, selected);
+    QFETCH(bool, overlapping);
+    QApplication::setCursorFlashTime(0);
+    const auto restoreFlash = qScopeGuard([] { QApplication::setCursorFlashTime(1000); });
+    auto form = makeForm();
+    PaneEdit *memo = form->Memo;
+    const auto markAcrossLines = [memo] {
+        const QList<QTextEdit::ExtraSelection> marks = memo->marks();
+        return std::any_of(marks.cbegin(), marks.cend(), [memo](const QTextEdit::ExtraSelection &mark) {
+            QTextCursor start = mark.cursor;
+            start.setPosition(mark.cursor.selectionStart());
+            return memo->cursorRect(start).top() != memo->cursorRect(mark.cursor).top();
+        });
+    };
+    if (typed.contains(u"%1")) {
+        for (int length = 1; length < 80 && !markAcrossLines(); ++length) {
+            memo->setPlainText(typed.arg(QString(length, u'x')));
+            grammarMarks(memo);
+        }
+        QVERIFY(markAcrossLines());
+    } else {
+        type(memo, typed);
+    }
+    QVERIFY(!grammarMarks(memo).isEmpty());
+    QVERIFY(!spellingMarks(memo).isEmpty());
+    QTextCursor selection = form->Memo->document()->find(selected);
+    if (!selected.contains(u' '))
+        selection.clearSelection();
+    form->Memo->setTextCursor(selection);
+    QCoreApplication::processEvents();
+
+    QList<QTextEdit::ExtraSelection> marks = memo->marks();
+    if (overlapping) {
+        const QTextCharFormat misspelt = spellingFormat(memo);
+        for (const QTextEdit::ExtraSelection &mark : memo->marks()) {
+            if (mark.format.underlineStyle() == QTextCharFormat::WaveUnderline) {
+                QTextEdit::ExtraSelection over{mark.cursor, misspelt};
+                over.cursor.setPosition(mark.cursor.selectionStart() + 3);
+                over.cursor.setPosition(mark.cursor.selectionEnd() + 2, QTextCursor::KeepAnchor);
+                marks << over;
+            }
+        }
+        memo->setMarks(marks);
+        marks = memo->marks();
+    }
+    const QImage ours = memo->viewport()->grab().toImage();
+    memo->setMarks({});
+    memo->setExtraSelections(marks);
+    const QImage qts = memo->viewport()->grab().toImage();
+    memo->setExtraSelections({});
+    memo->setMarks(marks);
+    QCOMPARE(ours.size(), qts.size());
+    int differing = 0;
+    const int margin = int(std::ceil(memo->document()->documentMargin() * ours.devicePixelRatio()));
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = margin; x < ours.width(); ++x) {
+            if (ours.pixel(x, y) != qts.pixel(x, y) && ++differing <= 20)
+                qWarning("at %d,%d %08x, Qt's %08x", x, y, ours.pixel(x, y), qts.pixel(x, y));
+        }
+    }
+    if (differing) {
+        ours.save(m_dir.filePath(QStringLiteral("ours.png")));
+        qts.save(m_dir.filePath(QStringLiteral("qts.png")));
+        qWarning() << "saved in" << m_dir.path();
+        m_dir.setAutoRemove(false);
+    }
+    QCOMPARE(differing, 0);
 }
 
 QTEST_MAIN(TestGrammarMarks)

@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "document/paneedit.h"
 #include "document/spelling.h"
 #include "document/wordlookup.h"
 #include "platform/appdirs.h"
@@ -44,11 +45,11 @@ void type(QWidget *edit, const QString &text)
 
 // The words that carry the spelling mark, in letter order, one turn of the event loop after the
 // last change.
-QStringList shownMarks(QPlainTextEdit *memo)
+QStringList shownMarks(PaneEdit *memo)
 {
     QCoreApplication::processEvents();
     QList<QTextCursor> marks;
-    for (const QTextEdit::ExtraSelection &selection : memo->extraSelections()) {
+    for (const QTextEdit::ExtraSelection &selection : memo->marks()) {
         if (selection.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
             marks << selection.cursor;
     }
@@ -338,7 +339,7 @@ void TestSpelling::undoAndModifiedAsWithoutChecking()
     QTemporaryDir empty;
     const auto run = [](TForm1 &form) {
         QList<EditorState> states;
-        QPlainTextEdit *memo = form.Memo;
+        PaneEdit *memo = form.Memo;
         const auto step = [&](const std::function<void()> &action) {
             action();
             shownMarks(memo);
@@ -427,7 +428,7 @@ void TestSpelling::wordsComingIntoViewAreMarked()
     writeFileBytes(file, longLetter());
     auto form = makeForm();
     openLetter(*form, file);
-    QPlainTextEdit *memo = form->Memo;
+    PaneEdit *memo = form->Memo;
     QScrollBar *bar = memo->verticalScrollBar();
     const int shown = bar->pageStep();
     QVERIFY(shown > 5 && shown < 100);
@@ -455,7 +456,7 @@ void TestSpelling::wordsComingIntoViewAreMarked()
 void TestSpelling::changedLineRemarkedAtOnce()
 {
     auto form = makeForm();
-    QPlainTextEdit *memo = form->Memo;
+    PaneEdit *memo = form->Memo;
     type(memo, QStringLiteral("We receive it.\nTeh end"));
     QCOMPARE(shownMarks(memo), QStringList{"Teh"});
 
