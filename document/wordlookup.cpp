@@ -34,7 +34,7 @@ LookupDictionaries::Paths &currentPaths()
                                            Morphology::defaultDictionary(),
                                            QStringLiteral("/usr/share/dictd/freedict-eng-jpn.index"),
                                            QStringLiteral("/usr/share/dictd/freedict-eng-jpn.dict.dz"),
-                                           WordForms::defaultFolder(),
+                                           WordNetForms::defaultFolder(),
                                            {AppDirs::templatesDir(), AppDirs::dictionariesDir()}};
     return paths;
 }
@@ -84,7 +84,7 @@ QFuture<LookupDictionaries::Shared> LookupDictionaries::load(const Paths &paths)
             dictionaries->edict = Edict::read(paths.edict, &ending);
             dictionaries->thesaurus = Thesaurus::read(paths.thesaurusIndex, paths.thesaurusData);
             dictionaries->english = Dictd::read(paths.englishIndex, paths.englishData);
-            dictionaries->wordForms = WordForms::read(paths.wordForms);
+            dictionaries->wordForms = WordNetForms::read(paths.wordForms);
             // The segmentation serves only the translation pane's lookups, which need EDICT.
             if (dictionaries->edict && !ending)
                 dictionaries->morphology = Morphology::open(paths.morphology);

@@ -5,7 +5,7 @@
 #include "platform/edict.h"
 #include "platform/morphology.h"
 #include "platform/thesaurus.h"
-#include "platform/wordforms.h"
+#include "platform/wordnetforms.h"
 
 #include <QFuture>
 #include <QObject>
@@ -56,13 +56,13 @@ struct LookupDictionaries {
     std::unique_ptr<Thesaurus> thesaurus;
     std::unique_ptr<Morphology> morphology;
     std::unique_ptr<Dictd> english;
-    std::unique_ptr<WordForms> wordForms;
+    std::unique_ptr<WordNetForms> wordForms;
     std::unique_ptr<PhraseBook> phraseBook;
 };
 
 // The ways an English word may have come from its dictionary form, the word itself first:
 // received → receive, companies → company, stopped → stop. Irregular forms come from `forms`.
-QStringList englishBaseForms(const QString &word, const WordForms *forms = nullptr);
+QStringList englishBaseForms(const QString &word, const WordNetForms *forms = nullptr);
 
 struct EnglishLookup {
     QString word;  // the form found in the dictionary

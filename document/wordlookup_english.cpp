@@ -46,7 +46,7 @@ Doubling doubling(const QString &word)
 enum class Inflection { None, Past, Ing, S };
 
 // A regular or listed form of a verb or noun; empty where it is not certain.
-QString inflected(const QString &base, Inflection inflection, WordForms::Class wordClass, const WordForms *forms)
+QString inflected(const QString &base, Inflection inflection, WordNetForms::Class wordClass, const WordNetForms *forms)
 {
     if (inflection == Inflection::None)
         return base;
@@ -56,7 +56,7 @@ QString inflected(const QString &base, Inflection inflection, WordForms::Class w
     // In a phrase the verb changes, or the noun of a noun phrase.
     if (base.contains(u' ')) {
         const qsizetype space = base.indexOf(u' ');
-        if (wordClass == WordForms::Verb) {
+        if (wordClass == WordNetForms::Verb) {
             const QString head = inflected(base.left(space), inflection, wordClass, forms);
             return head.isEmpty() ? QString() : head + base.mid(space);
         }
@@ -73,7 +73,7 @@ QString inflected(const QString &base, Inflection inflection, WordForms::Class w
         listed.removeIf([](const QString &form) { return !form.endsWith(QLatin1String("ing")); });
     } else if (inflection == Inflection::Past) {
         listed.removeIf([](const QString &form) { return form.endsWith(QLatin1String("ing")) || form.endsWith(u's'); });
-    } else if (wordClass == WordForms::Verb) {
+    } else if (wordClass == WordNetForms::Verb) {
         listed.clear();  // the lists hold no third persons: gets, not got
     }
     // Forms the lists keep that a letter would not use: wrought for worked.
@@ -117,17 +117,17 @@ QString inflected(const QString &base, Inflection inflection, WordForms::Class w
             return base.chopped(1) + QStringLiteral("ing");
         return base + (doubles == Doubling::Yes ? QString(last) : QString()) + QStringLiteral("ing");
     case Inflection::S:
-        if (wordClass == WordForms::Verb) {
+        if (wordClass == WordNetForms::Verb) {
             static const QHash<QString, QString> irregular{{"be", "is"}, {"have", "has"}, {"do", "does"}, {"go", "goes"}};
             if (irregular.contains(base))
                 return irregular.value(base);
         }
         // A verb in -o takes -es (undergoes); a noun may take either (photos, potatoes), and one in
         // -f or -fe either (roofs, knives).
-        if (last == u'o' && wordClass == WordForms::Verb)
+        if (last == u'o' && wordClass == WordNetForms::Verb)
             return base + QStringLiteral("es");
         // A noun that is plural already, or that has none: compliments, goodness, paying attention.
-        if (wordClass == WordForms::Noun
+        if (wordClass == WordNetForms::Noun
             && (last == u's' || base.endsWith(QLatin1String("ness")) || base.endsWith(QLatin1String("ing"))))
             return {};
         if (last == u'o' || base.endsWith(QLatin1String("f")) || base.endsWith(QLatin1String("fe")))
@@ -192,7 +192,7 @@ void addEdictEntries(const Edict &edict, const QString &form, QList<EnglishLooku
 
 }
 
-QStringList englishBaseForms(const QString &word, const WordForms *wordForms)
+QStringList englishBaseForms(const QString &word, const WordNetForms *wordForms)
 {
     QStringList forms{word};
     const auto add = [&forms](const QString &form) {
@@ -200,7 +200,7 @@ QStringList englishBaseForms(const QString &word, const WordForms *wordForms)
             forms << form;
     };
     if (wordForms) {
-        for (const WordForms::Base &base : wordForms->basesOf(word))
+        for (const WordNetForms::Base &base : wordForms->basesOf(word))
             add(base.word);
     }
     const auto doubled = [](const QString &stem) {
@@ -343,8 +343,8 @@ EnglishLookup lookUpEnglish(const LookupDictionaries &dictionaries, const QStrin
         bool past = word.endsWith(QLatin1String("ed"), Qt::CaseInsensitive)
             || (word.endsWith(QLatin1String("ing"), Qt::CaseInsensitive) && afterBe);
         if (dictionaries.wordForms) {
-            for (const WordForms::Base &base : dictionaries.wordForms->basesOf(word))
-                past = past || (base.wordClass == WordForms::Verb && !word.endsWith(QLatin1String("ing")));
+            for (const WordNetForms::Base &base : dictionaries.wordForms->basesOf(word))
+                past = past || (base.wordClass == WordNetForms::Verb && !word.endsWith(QLatin1String("ing")));
         }
         // The verb it comes from, which must be one: writing is write's, not writ's.
         QString base;
@@ -407,7 +407,7 @@ QList<Synonyms> synonymsFor(const LookupDictionaries &dictionaries, const QStrin
         return found;
     Thesaurus &thesaurus = *dictionaries.thesaurus;
     const QString lower = word.toLower();
-    const WordForms *wordForms = dictionaries.wordForms.get();
+    const WordNetForms *wordForms = dictionaries.wordForms.get();
 
     // How the word may have come from a dictionary form, and which senses of that form then fit.
     struct Reading {
@@ -418,10 +418,10 @@ QList<Synonyms> synonymsFor(const LookupDictionaries &dictionaries, const QStrin
     QList<Reading> readings;
     const QStringList verb{"(verb)"}, noun{"(noun)"};
     if (wordForms) {
-        for (const WordForms::Base &base : wordForms->basesOf(lower)) {
-            if (base.wordClass == WordForms::Verb)
+        for (const WordNetForms::Base &base : wordForms->basesOf(lower)) {
+            if (base.wordClass == WordNetForms::Verb)
                 readings.append({base.word, lower.endsWith(QLatin1String("ing")) ? Inflection::Ing : Inflection::Past, verb});
-            else if (base.wordClass == WordForms::Noun)
+            else if (base.wordClass == WordNetForms::Noun)
                 readings.append({base.word, Inflection::S, noun});
         }
     }
@@ -449,7 +449,7 @@ QList<Synonyms> synonymsFor(const LookupDictionaries &dictionaries, const QStrin
             const QString partOfSpeech = sense.partOfSpeech.left(sense.partOfSpeech.indexOf(u')') + 1);
             if (!partsOfSpeech.isEmpty() && !partsOfSpeech.contains(partOfSpeech))
                 continue;
-            const WordForms::Class wordClass = partOfSpeech == QLatin1String("(verb)") ? WordForms::Verb : WordForms::Noun;
+            const WordNetForms::Class wordClass = partOfSpeech == QLatin1String("(verb)") ? WordNetForms::Verb : WordNetForms::Noun;
             Synonyms shown;
             for (const QString &synonym : sense.words) {
                 const QString form = inflected(synonym, inflection, wordClass, wordForms);

@@ -327,7 +327,7 @@ void TestWordLookup::initTestCase()
     m_all.edict = Edict::read(m_fixturePaths.edict);
     m_all.thesaurus = Thesaurus::read(m_fixturePaths.thesaurusIndex, m_fixturePaths.thesaurusData);
     m_all.english = Dictd::read(m_fixturePaths.englishIndex, m_fixturePaths.englishData);
-    m_all.wordForms = WordForms::read(m_fixturePaths.wordForms);
+    m_all.wordForms = WordNetForms::read(m_fixturePaths.wordForms);
     QVERIFY(m_all.english && m_all.wordForms);
 }
 

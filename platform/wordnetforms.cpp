@@ -1,17 +1,17 @@
-#include "platform/wordforms.h"
+#include "platform/wordnetforms.h"
 
 #include <QDir>
 #include <QFile>
 
-QString WordForms::defaultFolder()
+QString WordNetForms::defaultFolder()
 {
     return QStringLiteral("/usr/share/wordnet");
 }
 
-std::unique_ptr<WordForms> WordForms::read(const QString &folder)
+std::unique_ptr<WordNetForms> WordNetForms::read(const QString &folder)
 {
     const char *const names[] = {"noun.exc", "verb.exc", "adj.exc", "adv.exc"};
-    std::unique_ptr<WordForms> forms(new WordForms);
+    std::unique_ptr<WordNetForms> forms(new WordNetForms);
     bool any = false;
     for (int wordClass = Noun; wordClass <= Adverb; ++wordClass) {
         QFile file(QDir(folder).filePath(QLatin1String(names[wordClass])));
@@ -37,12 +37,12 @@ std::unique_ptr<WordForms> WordForms::read(const QString &folder)
     return forms;
 }
 
-QList<WordForms::Base> WordForms::basesOf(const QString &word) const
+QList<WordNetForms::Base> WordNetForms::basesOf(const QString &word) const
 {
     return m_bases.value(word.toLower());
 }
 
-QStringList WordForms::formsOf(const QString &base, Class wordClass) const
+QStringList WordNetForms::formsOf(const QString &base, Class wordClass) const
 {
     return m_forms[wordClass].value(base.toLower());
 }

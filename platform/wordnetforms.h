@@ -9,14 +9,14 @@
 // English forms that no rule makes (met, children, better), from WordNet's exception lists as
 // Debian's wordnet-base installs them: noun.exc, verb.exc, adj.exc and adv.exc, each line an
 // inflected form and its dictionary forms, words joined by underscores.
-class WordForms
+class WordNetForms
 {
 public:
     enum Class { Noun, Verb, Adjective, Adverb };
 
     static QString defaultFolder();
     // None where the folder holds none of the lists.
-    static std::unique_ptr<WordForms> read(const QString &folder);
+    static std::unique_ptr<WordNetForms> read(const QString &folder);
 
     struct Base {
         QString word;
@@ -28,7 +28,7 @@ public:
     QStringList formsOf(const QString &base, Class wordClass) const;
 
 private:
-    WordForms() = default;
+    WordNetForms() = default;
     QHash<QString, QList<Base>> m_bases;
     QHash<QString, QStringList> m_forms[4];
 };
