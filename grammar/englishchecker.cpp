@@ -697,6 +697,9 @@ bool EnglishChecker::Rules::finite(const std::vector<Tok> &toks, int k, int firs
         const WordInfo *w = at >= first ? toks[size_t(at)].info : nullptr;
         return list >= 0 && w && w->lists.test(size_t(list));
     };
+    // "Thanks to your help" is a preposition, not the verb of a clause.
+    if (toks[size_t(k)].token->lower == u"thanks" && k + 1 < int(toks.size()) && toks[size_t(k + 1)].token->lower == u"to")
+        return false;
     if (in(finiteList, k))
         return true;
     const bool afterDeterminer = in(determinerList, k - 1);
