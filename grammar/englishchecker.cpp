@@ -61,6 +61,7 @@ struct Rule {
     QSet<int> unless, ifAny, notBefore;
     QSet<QString> ends, firstNot;
     bool finiteBefore = false;
+    bool clauseBefore = false;
     int maxFinite = -1;
     int minBefore = 0;
 };
@@ -114,7 +115,7 @@ struct EnglishChecker::Rules {
     QList<GrammarMark> checkLetter(int lineCount, const std::function<QString(int)> &lineAt) const;
     std::vector<int> unindexed;
     std::vector<int> lineRules;
-    int finiteList = -1, objectList = -1, verbList = -1, pastList = -1, thirdList = -1, subjectList = -1, determinerList = -1,
+    int prepList = -1, finiteList = -1, objectList = -1, verbList = -1, pastList = -1, thirdList = -1, subjectList = -1, determinerList = -1,
         anWordList = -1, aPrefixList = -1;
 
     // The tokens of one check with what the lists say of each.
@@ -422,6 +423,7 @@ void EnglishChecker::Rules::addRule(const QString &block)
         for (const QString &word : fields.value(QStringLiteral("first-not")).split(u' ', Qt::SkipEmptyParts))
             rule.firstNot.insert(word.toLower());
         rule.finiteBefore = fields.contains(QStringLiteral("finite-before"));
+        rule.clauseBefore = fields.contains(QStringLiteral("clause-before"));
         rule.maxFinite = fields.value(QStringLiteral("max-finite"), QStringLiteral("-1")).toInt();
         rule.minBefore = fields.value(QStringLiteral("min-before"), QStringLiteral("0")).toInt();
         if (fields.value(QStringLiteral("scope")) == u"letter") {
@@ -511,10 +513,12 @@ bool EnglishChecker::Rules::takesAn(const LetterToken &token) const
         // eight, eleven, eighteen, eighty
         return w.startsWith(u'8') || w == u"11" || w == u"18" || w.startsWith(u"11-") || w.startsWith(u"18-");
     }
-    // Letters read one by one: an SMS, a UK office.
+    // Letters read one by one: an SMS, a UK office; a word that begins with two capitals is read
+    // so too (an MSc, an MPhil).
     bool upper = token.text.size() >= 2 && token.text.size() <= 5;
     for (QChar c : token.text)
         upper = upper && (c.isUpper() || c == u'-');
+    upper = upper || (token.text.size() >= 2 && token.text[0].isUpper() && token.text[1].isUpper());
     if (upper)
         return QStringView(u"aefhilmnorsx").contains(w[0]);
     if (token.text.size() == 1)
@@ -693,10 +697,18 @@ bool EnglishChecker::Rules::finite(const std::vector<Tok> &toks, int k, int firs
         const WordInfo *w = at >= first ? toks[size_t(at)].info : nullptr;
         return list >= 0 && w && w->lists.test(size_t(list));
     };
+    // "Thanks to your help" is a preposition, not the verb of a clause.
+    if (toks[size_t(k)].token->lower == u"thanks" && k + 1 < int(toks.size()) && toks[size_t(k + 1)].token->lower == u"to")
+        return false;
     if (in(finiteList, k))
         return true;
     const bool afterDeterminer = in(determinerList, k - 1);
-    if ((in(pastList, k) || in(thirdList, k)) && !afterDeterminer && k > first)
+    // After a preposition an -s word is a plural noun ("for orders of"), and after having or being
+    // an -ed word is a participle: the auxiliary decides.
+    const bool afterPreposition = in(prepList, k - 1) && !in(pastList, k);
+    const QString &before = k > first ? toks[size_t(k - 1)].token->lower : QString();
+    const bool afterParticiple = before == u"having" || before == u"being";
+    if ((in(pastList, k) || in(thirdList, k)) && !afterDeterminer && !afterPreposition && !afterParticiple && k > first)
         return true;
     // A verb's base form is finite after its subject or as a command: "I hope", "Please send the file".
     const bool command = (k == first || toks[size_t(k - 1)].token->lower == u"please") && k + 1 < int(toks.size())
@@ -830,6 +842,31 @@ void EnglishChecker::Rules::apply(const Rule &rule, int ruleIndex, const QString
         bool found = false;
         for (int k = where->first; k < markFirst && !found; ++k)
             found = finite(toks, k, where->first);
+        if (!found)
+            return;
+    }
+    if (rule.clauseBefore) {
+        // The words before the mark's comma, back to the comma or semicolon before them (and an
+        // and / but / or / so after it), are the clause the comma would splice: it needs a finite
+        // verb of its own, and one that opens with a preposition or a subordinator ("For orders of
+        // more than 500 units, we", "..., and after careful consideration, I") introduces the
+        // clause after the comma.
+        int start = where->first;
+        for (int k = markFirst; k > where->first; --k) {
+            const QString &text = toks[size_t(k - 1)].token->text;
+            if (text == u"," || text == u";" || text == u":") {
+                start = k;
+                break;
+            }
+        }
+        static const QSet<QString> coordinators{"and", "but", "or", "so", "yet"};
+        if (start < markFirst && coordinators.contains(toks[size_t(start)].token->lower))
+            ++start;
+        if (rule.firstNot.contains(toks[size_t(start)].token->lower))
+            return;
+        bool found = false;
+        for (int k = start; k <= markFirst && !found; ++k)
+            found = finite(toks, k, start);
         if (!found)
             return;
     }
@@ -1163,6 +1200,7 @@ std::shared_ptr<const EnglishChecker> EnglishChecker::load(const QString &folder
     r.objectList = r.list(QStringLiteral("objpron"));
     r.subjectList = r.list(QStringLiteral("subject"));
     r.determinerList = r.list(QStringLiteral("det_noun"));
+    r.prepList = r.list(QStringLiteral("prep"));
     r.anWordList = r.list(QStringLiteral("an_starts"));
     r.aPrefixList = r.list(QStringLiteral("a_starts"));
     r.parseTest(QStringLiteral("@verbs/past"));

@@ -133,6 +133,14 @@ QList<LetterToken> tokenize(QStringView line)
             int k = j;
             while (k + 1 < n && line[k] == u'.' && isWordChar(line[k + 1]) && (k + 2 >= n || line[k + 2] == u'.'))
                 k += 2;
+            // A known abbreviation with stops inside: Ph.D.
+            if (k > j && k < n && line[k] == u'.' && (k - i) % 2 == 0
+                && (titles().contains(lowered(line.mid(i, k + 1 - i))) || enders().contains(lowered(line.mid(i, k + 1 - i))))) {
+                add(LetterToken::Word, i, k + 1);
+                tokens.last().abbreviation = true;
+                i = k + 1;
+                continue;
+            }
             if (k > j && k < n && line[k] == u'.' && (k - i) % 2 == 1) {
                 add(LetterToken::Word, i, k + 1);
                 tokens.last().abbreviation = true;

@@ -123,6 +123,10 @@ void TestEnglishChecker::sentences_data()
                                      << QStringList{"ABC Co., Ltd. is in Osaka.", "Thanks!"};
     QTest::newRow("question and lower case") << "Are you well? please reply." << QStringList{"Are you well?", "please reply."};
     QTest::newRow("number") << "Ref: Order No. 4521" << QStringList{"Ref: Order No. 4521"};
+    QTest::newRow("stops inside an abbreviation") << "She has a Ph.D. from Kyoto. It took five years."
+                                                  << QStringList{"She has a Ph.D. from Kyoto.", "It took five years."};
+    QTest::newRow("Ph.D. before a lower-case word") << "The Ph.D. program starts in May."
+                                                    << QStringList{"The Ph.D. program starts in May."};
 }
 
 void TestEnglishChecker::sentences()
@@ -195,6 +199,16 @@ void TestEnglishChecker::marks_data()
     row("LET surname alone", "Dear Tanaka,", {"Dear Tanaka→Dear Mr. Tanaka"});
     row("LET closing", "Kind regard,", {"regard→regards"});
     row("LET closing capitals", "Yours Faithfully,", {"Faithfully→faithfully"});
+    // Beside the correct forms they must not be confused with (grammar-correct.txt holds those).
+    row("SVA this before a plural object", "I like this books.", {"this→these"});
+    row("NUM both at the start", "Both hotel were full.", {"Both hotel→Both hotels"});
+    row("NUM both after a verb", "I visited both temple.", {"both temple→both temples"});
+    row("NUM one of a person", "One of my friend lives here.", {"my friend→my friends"});
+    row("ART as before a job", "She works as nurse.", {"as nurse→as a nurse"});
+    row("RUN splice after an opening phrase with a verb", "On Sunday I went to the park, it was crowded.",
+        {"park, it→park. It"});
+    row("TNS modal to without an object before", "We must to finish it today.", {"to finish→finish"});
+    row("AAN letters in a mixed-case degree", "I have a MSc and a MPhil.", {"a MSc→an MSc", "a MPhil→an MPhil"});
 }
 
 void TestEnglishChecker::marks()
