@@ -6,11 +6,15 @@
 
 #include "app/form1.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 // Font configuration keeps what it reads for the life of the process, which the leak check of a
 // sanitized run would report at every first input.
@@ -54,3 +58,30 @@ inline QByteArray readFuzzFile(const QString &path)
     FUZZ_CHECK(file.open(QIODevice::ReadOnly));
     return file.readAll();
 }
+
+// Answers every box the window shows while it lives, as a user would: an error box with OK, a
+// question with `answer`. What each said is kept.
+class BoxAnswers
+{
+public:
+    explicit BoxAnswers(QMessageBox::StandardButton answer = QMessageBox::No)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, answer] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            texts << box->text();
+            QAbstractButton *button = box->button(QMessageBox::Ok);
+            if (!button)
+                button = box->button(answer);
+            FUZZ_CHECK(button);
+            button->click();
+        });
+        m_timer.start(0);
+    }
+
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
