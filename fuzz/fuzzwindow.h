@@ -60,7 +60,7 @@ inline QByteArray readFuzzFile(const QString &path)
 }
 
 // Answers every box the window shows while it lives, as a user would: an error box with OK, a
-// question with `answer`. What each said is kept.
+// question with `answer`. What each said is kept, the errors' apart.
 class BoxAnswers
 {
 public:
@@ -71,6 +71,8 @@ public:
             if (!box)
                 return;
             texts << box->text();
+            if (box->icon() == QMessageBox::Critical)
+                errors << box->text();
             QAbstractButton *button = box->button(QMessageBox::Ok);
             if (!button)
                 button = box->button(answer);
@@ -81,7 +83,32 @@ public:
     }
 
     QStringList texts;
+    QStringList errors;
 
 private:
     QTimer m_timer;
+};
+
+// What the window holds of the letter, to set it back and to compare.
+struct LetterState {
+    QString text;
+    QString name;
+    bool modified = false;
+
+    static LetterState of(const TForm1 &form)
+    {
+        return {form.letterText(), form.documentName(), form.isLetterModified()};
+    }
+
+    void restore(TForm1 &form) const
+    {
+        form.Memo->setPlainText(text);
+        form.setCurrentDocument(name, modified ? TForm1::LetterIs::ReplacedUnsaved : TForm1::LetterIs::Saved);
+        FUZZ_CHECK(of(form) == *this);
+    }
+
+    friend bool operator==(const LetterState &a, const LetterState &b)
+    {
+        return a.text == b.text && a.name == b.name && a.modified == b.modified;
+    }
 };
