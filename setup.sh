@@ -9,7 +9,9 @@ build_dir=${BUILD_DIR:-build}
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
           libfontconfig-dev fonts-ipafont-gothic qt6-translations-l10n libhunspell-dev hunspell-en-us hunspell-en-gb
-          libmythes-dev edict mythes-en-us)
+          libmythes-dev edict mythes-en-us libmecab-dev mecab-ipadic-utf8 zlib1g-dev dict-freedict-eng-jpn wordnet-base)
+# The proportional font of the PDF for sending.
+packages+=(fonts-liberation2)
 if [ "$mode" = test ]; then
   packages+=(python3 xvfb xauth poppler-utils cups cups-client cups-bsd printer-driver-cups-pdf desktop-file-utils appstream
             openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi libxcb1-dev
@@ -23,8 +25,11 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # Another program that holds the package manager (an update running in the background) is
+  # waited for, up to ten minutes, instead of failing at once.
+  lock=(-o DPkg::Lock::Timeout=600)
+  $sudo apt-get "${lock[@]}" update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 # The program alone for run; the tests and the benchmarks as well for test, where a compiler

@@ -182,6 +182,8 @@ void TForm1::createCommands(QWidget *content)
     ToolBar1->setContentsMargins(0, 0, 0, 0);
     ToolBar1->setGeometry(0, 2, 871, 25);
     ToolBar1->setFocusPolicy(Qt::NoFocus);
+    ToolBar1->setAccessibleName(QStringLiteral("ツールバー"));
+    ToolBar1->setAccessibleDescription(QStringLiteral("よく使うコマンドのボタン"));
     for (const ToolButton &button : toolButtons()) {
         if (!button.handler) {
             // Qt's own separator takes the application style's width; ours is 8 pixels.
@@ -201,6 +203,14 @@ void TForm1::createCommands(QWidget *content)
         widget->setFixedSize(25, 25);
         widget->setAutoRaise(false);
         widget->setFocusPolicy(Qt::NoFocus);
+        // A button that shows only its glyph is named by its hint.
+        widget->setAccessibleName(command->toolTip());
+        widget->setAccessibleDescription(QStringLiteral("ツールバーのボタン：%1").arg(command->toolTip()));
+    }
+    // Qt's own button for the buttons that do not fit, shown only then.
+    if (auto *more = ToolBar1->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setAccessibleName(QStringLiteral("ほかのボタン"));
+        more->setAccessibleDescription(QStringLiteral("ツールバーに入りきらないボタンを表示します"));
     }
 }
 

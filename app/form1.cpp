@@ -2,7 +2,9 @@
 
 #include "datafiles/translationpairing.h"
 #include "document/displayparagraphs.h"
+#include "document/lettergrammar.h"
 #include "document/letterloader.h"
+#include "document/recovery.h"
 #include "document/spelling.h"
 #include "document/wordlookup.h"
 #include "help/about.h"
@@ -142,7 +144,7 @@ TForm1::TForm1(QWidget *parent)
       AboutBox(this)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(ApplicationTitle + QStringLiteral(" -version " CORVANA_VERSION "-"));
+    setWindowTitle(ApplicationTitle + QStringLiteral(" -version " CORVANA_CAPTION_VERSION "-"));
     setFont(pGothicFont(12));
 
     auto *content = new QWidget(this);
@@ -153,7 +155,11 @@ TForm1::TForm1(QWidget *parent)
     applyColours();
     Loader = new LetterLoader(Memo);
     connect(Loader, &LetterLoader::replacing, this, &TForm1::replacingLetter);
+    Recovery = new LetterRecovery(
+        Memo->document(), [this] { return LetterRecovery::Letter{DocumentName, DocumentStamp, letterText()}; },
+        [this] { return Loader->isRunning(); }, this);
     Spelling = new LetterSpelling(Memo);
+    Grammar = new LetterGrammar(Memo, Spelling);
     Pairing = new TranslationPairing(Memo, MemoJap);
     Lookup = new WordLookup(Memo, MemoJap, Spelling);
     createCommands(content);
@@ -171,7 +177,11 @@ TForm1::TForm1(QWidget *parent)
     Memo->setFocus();
 }
 
-TForm1::~TForm1() = default;
+// The recovery file goes before the letter it keeps.
+TForm1::~TForm1()
+{
+    delete Recovery;
+}
 
 void TForm1::createControls(QWidget *content)
 {
@@ -226,6 +236,22 @@ void TForm1::createControls(QWidget *content)
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setGeometry(0, 487, 871, 19);
     StatusBar->setSizeGripEnabled(false);
+
+    // What a screen reader says of each control when it has the focus or is pointed at.
+    const auto describe = [](QWidget *widget, const QString &name, const QString &description) {
+        widget->setAccessibleName(name);
+        widget->setAccessibleDescription(description);
+    };
+    describe(Memo, QStringLiteral("レター"), QStringLiteral("英文レターを書く欄"));
+    describe(MemoJap, QStringLiteral("和訳"), QStringLiteral("テンプレートの各行の和訳が入る欄"));
+    describe(ListBoxEng, QStringLiteral("例文リスト"),
+             QStringLiteral("辞書の見出しの一覧。Enter かダブルクリックで例文をレターに挿入します"));
+    describe(LabelJphrase, QStringLiteral("例文"), QStringLiteral("例文リストで選んだ見出しの例文"));
+    describe(ButtonTempLoad, ButtonTempLoad->text(), QStringLiteral("テンプレートを開いて、レターと和訳を置き換えます"));
+    describe(ButtonLoadDic, ButtonLoadDic->text(), QStringLiteral("辞書を開いて、例文リストに見出しを並べます"));
+    describe(Label1, Label1->text(), QStringLiteral("英文の例文の見出し"));
+    describe(Label2, Label2->text(), QStringLiteral("英文の例文の見出し"));
+    describe(StatusBar, QStringLiteral("ステータスバー"), QStringLiteral("ウィンドウの下端の欄"));
 }
 
 void TForm1::applyColours()
@@ -284,9 +310,13 @@ bool TForm1::mayClose()
     return canClose;
 }
 
+// A close the user let through ends the letter's life as the close check left it, whatever the
+// session said before.
 void TForm1::closeEvent(QCloseEvent *event)
 {
     event->setAccepted(mayClose());
+    if (event->isAccepted())
+        Recovery->keepOnEnd(false);
 }
 
 // Files dropped anywhere open as letters (takeFileDrop). The menu's shortcuts win over the

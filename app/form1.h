@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/paneedit.h"
+#include "platform/fileaccess.h"
 #include "platform/onfirstuse.h"
 #include "platform/filedialog.h"
 
@@ -24,7 +25,9 @@ class QToolBar;
 class QToolButton;
 class TAboutBox;
 class PrinterSelection;
+class LetterGrammar;
 class LetterLoader;
+class LetterRecovery;
 class LetterSpelling;
 class TranslationPairing;
 class WordLookup;
@@ -76,6 +79,12 @@ public:
     // given on the command line): the save question, then the file as if chosen in the dialog.
     void openLetter(const QString &path);
 
+    // At start: each letter that an ended program left unsaved is offered, until one is taken.
+    void offerRecoveredLetters();
+    // The program is about to end without the close check (a signal, the session's end): the
+    // modified letter is kept for the next start.
+    void keepLetterForEnd();
+
     void EditUndoClick(QObject *Sender);
     void EditCutClick(QObject *Sender);
     void EditCopyClick(QObject *Sender);
@@ -126,8 +135,11 @@ public:
 
     // Opens letter files into the letter editor.
     LetterLoader *Loader = nullptr;
-    // Writing help: spelling marks in the letter, the translation of the caret's line.
+    // Keeps the modified letter on disk until it is saved or thrown away.
+    LetterRecovery *Recovery = nullptr;
+    // Writing help: spelling and grammar marks in the letter, the translation of the caret's line.
     LetterSpelling *Spelling = nullptr;
+    LetterGrammar *Grammar = nullptr;
     TranslationPairing *Pairing = nullptr;
     // Dictionary lookups in the context menus of the letter and the translation pane.
     WordLookup *Lookup = nullptr;
@@ -165,8 +177,13 @@ private:
     void clearLetter();
     void loadOpenedLetter(const QString &path);
     void replacingLetter();
+    void confirmOverwrite(const QString &path);
 
     QSet<QKeySequence> MenuShortcuts;
     QString DocumentName;
+    // The current document's file as it was opened or last saved, and how much of it the editor
+    // never took (what follows a NUL byte).
+    FileAccess::FileStamp DocumentStamp;
+    qint64 DocumentUnread = 0;
 };
 

@@ -1,11 +1,11 @@
 #include "app/commandline.h"
 #include "app/form1.h"
+#include "app/programend.h"
 #include "platform/apptitle.h"
 #include "platform/fontsetup.h"
 #include "platform/qttranslation.h"
 
 #include <QApplication>
-#include <QSessionManager>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -26,14 +26,7 @@ int main(int argc, char *argv[])
 
     fonts.wait();
     TForm1 Form1;
-    // Log-off and shutdown ask the same close check; a refusal keeps the session from ending.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, [&Form1](QSessionManager &manager) {
-        if (!manager.allowsInteraction())
-            return;
-        if (!Form1.mayClose())
-            manager.cancel();
-        manager.release();
-    });
+    endAsTheSystemAsks(app, Form1);
     Form1.show();
     Form1.activateWindow();
     // The title bar's picture comes a moment after the window: decoding it would hold the window back.
@@ -43,8 +36,9 @@ int main(int argc, char *argv[])
             icon.addFile(QStringLiteral(":/icons/corvana-%1.png").arg(size), QSize(size, size));
         QApplication::setWindowIcon(icon);
     });
+    Form1.guard([&Form1] { Form1.offerRecoveredLetters(); });
     openCommandLineFile(Form1, QCoreApplication::arguments());
-    const int status = app.exec();
+    const int status = endRequested() ? 0 : app.exec();
     // Dictionaries still being read are read to the end, or told to stop, before the program ends.
     QThreadPool::globalInstance()->waitForDone();
     return status;

@@ -9,10 +9,13 @@
 // editor painted after it, once a first key there has brought those lines into view (the
 // dictionaries that load meanwhile on threads of their own are not counted): the median of five
 // keys, and the slowest. In a letter of many lines, a key now and then costs a pass over all of
-// them: Qt looks for the widest line again when the widest one narrows.
+// them: Qt looks for the widest line again when the widest one narrows. The recovery wait is the
+// longest the window's events waited from the last key until the modified letter was in its
+// recovery file, which is written a moment after typing pauses.
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_letterfile [rounds] [letter ...]
 #include "app/form1.h"
 #include "document/letterfile.h"
+#include "document/recovery.h"
 #include "document/spelling.h"
 #include "platform/cp932.h"
 #include "lettertext.h"
@@ -127,6 +130,7 @@ struct OpenRun {
     double afterBytes = 0;
     double keySeconds = 0;
     double slowestKeySeconds = 0;
+    double recoveryWait = 0;
     bool sameLetter = true;
 };
 
@@ -198,6 +202,16 @@ OpenRun openThroughWindow(const QString &path, bool check)
     std::sort(keys.begin(), keys.end());
     run.keySeconds = keys[keys.size() / 2];
     run.slowestKeySeconds = keys.back();
+
+    longestWait = 0;
+    sinceTick.start();
+    tick.start();
+    QElapsedTimer keeping;
+    keeping.start();
+    while (!QFile::exists(form.Recovery->letterFile()) && keeping.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    tick.stop();
+    run.recoveryWait = longestWait / 1e9;
     return run;
 }
 
@@ -233,8 +247,8 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dir;
     std::printf("median of %d interleaved rounds [min-max] after one warm-up\n", rounds);
-    std::printf("%-31s %22s %22s %18s %20s %22s %22s %20s %20s\n", "letter", "open s", "read+decode s", "open/read+decode",
-                "longest wait s", "peak memory / file", "memory after / file", "key ms", "slowest key ms");
+    std::printf("%-31s %22s %22s %18s %20s %22s %22s %20s %20s %22s\n", "letter", "open s", "read+decode s", "open/read+decode",
+                "longest wait s", "peak memory / file", "memory after / file", "key ms", "slowest key ms", "recovery wait ms");
     for (const Letter &letter : letters()) {
         if (!chosen.isEmpty() && !chosen.contains(QLatin1String(letter.name)))
             continue;
@@ -245,7 +259,7 @@ int main(int argc, char *argv[])
             size = bytes.size();
             writeFileBytes(path, bytes);
         }
-        std::vector<double> open, decode, ratio, wait, memory, after, key, slowest;
+        std::vector<double> open, decode, ratio, wait, memory, after, key, slowest, keeping;
         bool same = true;
         for (int round = 0; round <= rounds; ++round) {
             double openSeconds = 0;
@@ -260,6 +274,7 @@ int main(int argc, char *argv[])
                     after.push_back(run.afterBytes / double(size));
                     key.push_back(run.keySeconds * 1000);
                     slowest.push_back(run.slowestKeySeconds * 1000);
+                    keeping.push_back(run.recoveryWait * 1000);
                 }
             };
             const auto runDecode = [&] { decodeSeconds = readAndDecode(path); };
@@ -277,12 +292,12 @@ int main(int argc, char *argv[])
             }
         }
         const Stats o = statsOf(open), d = statsOf(decode), r = statsOf(ratio), w = statsOf(wait), m = statsOf(memory),
-                    a = statsOf(after), k = statsOf(key), sk = statsOf(slowest);
+                    a = statsOf(after), k = statsOf(key), sk = statsOf(slowest), rw = statsOf(keeping);
         std::printf("%-31s %6.3f [%6.3f-%6.3f] %6.3f [%6.3f-%6.3f] %6.1f [%5.1f-%5.1f] %6.3f [%5.3f-%5.3f] "
-                    "%6.2f [%5.2f-%5.2f] %6.2f [%5.2f-%5.2f] %6.1f [%5.1f-%5.1f] %6.1f [%5.1f-%5.1f]%s\n",
+                    "%6.2f [%5.2f-%5.2f] %6.2f [%5.2f-%5.2f] %6.1f [%5.1f-%5.1f] %6.1f [%5.1f-%5.1f] %6.1f [%5.1f-%5.1f]%s\n",
                     letter.name, o.median, o.min, o.max, d.median, d.min, d.max, r.median, r.min, r.max, w.median,
                     w.min, w.max, m.median, m.min, m.max, a.median, a.min, a.max, k.median, k.min, k.max, sk.median, sk.min, sk.max,
-                    same ? "" : "  THE OPENED LETTER DIFFERS FROM THE FILE");
+                    rw.median, rw.min, rw.max, same ? "" : "  THE OPENED LETTER DIFFERS FROM THE FILE");
         std::fflush(stdout);
     }
     return 0;

@@ -1,10 +1,12 @@
 // What the dictionary lookups cost, against references run side by side:
 // - loading: reading and indexing EDICT, against reading the same file alone, in interleaved rounds;
 // - memory: what the index keeps, against the file's size, and the process's resident growth;
+// - the word segmentation: the private memory it adds to the process;
 // - lookups: the work of opening each context menu (the Japanese entries and the synonyms for an
-//   English word; the English renderings for the Japanese at a point) for every word of the
-//   shipped templates, every point of their translations, and 1,000 headwords of EDICT's common
-//   entries; against Hunspell checking the same English words, which the menu already waits for.
+//   English word; the English renderings and the example lines for the Japanese at a point) for
+//   every word of the shipped templates, every point of their translations, and 1,000 headwords of
+//   EDICT's common entries; against Hunspell checking the same English words, which the menu
+//   already waits for.
 // Times are processor time of this thread, which other programs on a busy machine disturb less.
 //   build/bin/bench_lookup [rounds] [edict] [thesaurus.idx thesaurus.dat]
 #include "document/spelling.h"
@@ -15,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -30,6 +33,22 @@ double threadMs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The process's memory of one kind from /proc/self/smaps_rollup, in MB: "Private_Dirty" is what
+// only it holds and nothing on disk backs (with "Swap", what was moved out), "Private_Clean" pages
+// of files that only it has mapped, which the kernel can drop and read again.
+double rollupMb(const QByteArray &field)
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    double kb = 0;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            kb += line.simplified().split(' ').value(1).toDouble();
+    }
+    return kb / 1e3;
 }
 
 double residentMb()
@@ -86,9 +105,10 @@ struct TemplateText {
 TemplateText shippedTemplates()
 {
     TemplateText text;
-    const QDir folder(AppDirs::templatesDir());
-    for (const QString &name : folder.entryList({QStringLiteral("*.etemp")}, QDir::Files)) {
-        QFile file(folder.filePath(name));
+    // The templates are kept in a folder for each situation.
+    QDirIterator found(AppDirs::templatesDir(), {QStringLiteral("*.etemp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        QFile file(found.next());
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QStringList lines = Cp932::decode(file.readAll()).split(QStringLiteral("\r\n"));
@@ -174,13 +194,32 @@ int main(int argc, char **argv)
                 edict->memoryUsed() / 1e6, edict->fileSize() / 1e6, double(edict->memoryUsed()) / edict->fileSize(),
                 after - before, thesaurusMs);
 
+    const double dirtyBefore = rollupMb("Private_Dirty") + rollupMb("Swap"), cleanBefore = rollupMb("Private_Clean");
+    const double morphologyStart = threadMs();
+    std::unique_ptr<Morphology> morphology = Morphology::open(paths.morphology);
+    const double morphologyMs = threadMs() - morphologyStart;
+    if (morphology) {
+        for (const QString &line : shippedTemplates().japaneseLines)
+            morphology->parse(line);
+    }
+    std::printf("word segmentation: %s, opened in %.0f ms; after segmenting the templates' translations, private "
+                "memory %.1f MB, and %.1f MB of its dictionary's files mapped\n",
+                morphology ? "MeCab" : "missing", morphologyMs,
+                rollupMb("Private_Dirty") + rollupMb("Swap") - dirtyBefore, rollupMb("Private_Clean") - cleanBefore);
+    morphology.reset();
+
+    // Every dictionary as the menus have them.
+    const LookupDictionaries::Shared all = LookupDictionaries::load(paths).result();
     SpellDictionaries hunspell(SpellDictionaries::folder());
     const TemplateText templates = shippedTemplates();
+    if (templates.englishWords.isEmpty()) {
+        std::fprintf(stderr, "no templates under %s\n", qPrintable(AppDirs::templatesDir()));
+        return 1;
+    }
     const QList<double> checks = timeEach(templates.englishWords, [&](const QString &word) { hunspell.accepts(word); });
     const QList<double> english = timeEach(templates.englishWords, [&](const QString &word) {
-        lookUpEnglish(*edict, word);
-        if (thesaurus)
-            thesaurus->senses(word);
+        lookUpEnglish(*all, word);
+        synonymsFor(*all, word);
     });
     printTimes("English words of the templates (英和, 類義語)", english.size(), english, checks);
 
@@ -192,13 +231,14 @@ int main(int argc, char **argv)
     QList<double> japanese;
     for (const auto &[line, i] : at) {
         const double t = threadMs();
-        lookUpJapaneseAt(*edict, line, i);
+        lookUpJapanese(*all, line, i);
+        examplesFor(*all, line, i);
         japanese << threadMs() - t;
     }
-    printTimes("every point of the translations (和英)", japanese.size(), japanese, {});
+    printTimes("every point of the translations (和英, 例文)", japanese.size(), japanese, {});
 
     const QStringList headwords = commonHeadwords(paths.edict, 1000);
-    const QList<double> common = timeEach(headwords, [&](const QString &word) { lookUpJapaneseAt(*edict, word, 0); });
+    const QList<double> common = timeEach(headwords, [&](const QString &word) { lookUpJapanese(*all, word, 0); });
     printTimes("1,000 common EDICT headwords (和英)", common.size(), common, {});
     const QList<double> selected = timeEach(headwords, [&](const QString &word) { lookUpJapaneseWord(*edict, word); });
     printTimes("the same, as a selection (和英)", selected.size(), selected, {});

@@ -1,13 +1,16 @@
 // Printing a 1,000-line letter to PDF through the print command's own job, against a plain
 // QPainter loop that draws the same lines, in the same font, at the same places, into the same
-// kind of PDF printer. Usage: bench_print [rounds]
+// kind of PDF printer; and the same letter laid out for sending, beside the job. Usage:
+// bench_print [rounds]
 #include "app/form1.h"
 #include "printing/letterjob.h"
 #include "printing/letterprintlayout.h"
 #include "printing/printerselection.h"
+#include "printing/sendingjob.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +79,18 @@ void plainLoop(QPrinter &printer, const QFont &font, const QString &header, cons
         }
         painter.drawText(QPointF(0, place.y + ascent), lines.at(j));
     }
+}
+
+// The pages of a PDF that Qt wrote: its page tree names their count once.
+int sendingPageCount(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf("/Type /Pages");
+    const qsizetype count = at < 0 ? -1 : bytes.indexOf("/Count ", at);
+    return count < 0 ? 0 : bytes.mid(count + 7, 12).split('\n').constFirst().trimmed().toInt();
 }
 
 struct Runs {
@@ -137,32 +153,39 @@ int main(int argc, char *argv[])
 
     auto printOurs = [&] { printLetter(*form.Printer, *form.Memo, name); };
     auto printFloor = [&] { plainLoop(*floorPrinter, font, name, lines); };
+    const QString sendingPdf = dir.filePath(QStringLiteral("sending.pdf"));
+    PrinterSelection sending(pdfPrinter(sendingPdf), nullptr);
+    const QString letter = lines.join(QLatin1Char('\n'));
+    auto printSending = [&] { printLetterForSending(sending, letter, name); };
 
     printOurs();
     printFloor();
-    Runs ourRuns, floorRuns;
-    std::vector<double> ratios;
+    printSending();
+    Runs ourRuns, floorRuns, sendingRuns;
+    std::vector<double> ratios, sendingRatios;
     for (int round = 0; round < rounds; ++round) {
-        double a, b;
-        // Alternate which goes first, so that neither always meets a warm or a cold cache.
-        if (round % 2) {
-            b = timed(printFloor);
+        double a = 0, b = 0, c = 0;
+        auto runOurs = [&] {
             sincePass.invalidate();
             pass.start();
             a = timed(printOurs);
             pass.stop();
-        } else {
-            sincePass.invalidate();
-            pass.start();
-            a = timed(printOurs);
-            pass.stop();
-            b = timed(printFloor);
-        }
+        };
+        auto runFloor = [&] { b = timed(printFloor); };
+        auto runSending = [&] { c = timed(printSending); };
+        // The order rotates, so that none always meets a warm or a cold cache.
+        std::vector<std::function<void()>> order = {runOurs, runFloor, runSending};
+        std::rotate(order.begin(), order.begin() + round % 3, order.end());
+        for (const auto &run : order)
+            run();
         ourRuns.ms.push_back(a);
         floorRuns.ms.push_back(b);
+        sendingRuns.ms.push_back(c);
         ratios.push_back(a / b);
+        sendingRatios.push_back(c / a);
     }
     Runs ratioRuns{ratios};
+    Runs sendingRatioRuns{sendingRatios};
 
     const qint64 pages = LetterPrintLayout(12, Dpi, 11 * Dpi, 17 * Dpi / 2).place(Lines - 1).page;
     std::printf("print %d lines (%lld pages at %d dpi) to PDF, %d rounds after one warm-up, ms: median [min, max]\n",
@@ -173,6 +196,11 @@ int main(int argc, char *argv[])
                 floorRuns.max(), static_cast<long long>(QFileInfo(floorPdf).size()));
     std::printf("  ratio job / loop      %7.2fx [%.2fx, %.2fx] (per round)\n", ratioRuns.median(), ratioRuns.min(),
                 ratioRuns.max());
+    std::printf("  PDF for sending       %7.2f [%7.2f, %7.2f]   %lld bytes, %s pages\n", sendingRuns.median(),
+                sendingRuns.min(), sendingRuns.max(), static_cast<long long>(QFileInfo(sendingPdf).size()),
+                qPrintable(QString::number(sendingPageCount(sendingPdf))));
+    std::printf("  ratio sending / job   %7.2fx [%.2fx, %.2fx] (per round)\n", sendingRatioRuns.median(),
+                sendingRatioRuns.min(), sendingRatioRuns.max());
     std::printf("  longest wait for the window's events during a job: %.1f ms\n", longestWait);
     return 0;
 }

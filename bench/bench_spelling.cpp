@@ -1,11 +1,13 @@
-// What spelling marks cost: opening a 10 MB letter, and the wait per keystroke typed into a 1 MB
-// letter with marked words on every line and into one without, each in a window with the spelling
-// check and in one without it (the same window with the check taken out), in interleaved rounds;
-// and how long the context menu waits for its suggestions. Each time is taken twice: on the wall
-// clock, and as the processor time of the window's thread, which other programs on a busy machine
-// disturb less. Run it headless:
+// What the letter's marks cost: opening a 10 MB letter, and the wait per keystroke typed into a
+// 1 MB letter with marked words on every line and into one without, each in a window with no
+// marks (the same window with the spelling and grammar checks taken out), with the spelling marks
+// alone (the grammar check taken out) and with both, in interleaved rounds; and how long the
+// context menu waits for its suggestions. Each time is taken twice: on the wall clock, and as the
+// processor time of the window's thread, which other programs on a busy machine disturb less.
+// Run it headless:
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_spelling [rounds] [open|typing]
 #include "app/form1.h"
+#include "document/lettergrammar.h"
 #include "document/spelling.h"
 #include "testutil.h"
 
@@ -24,12 +26,14 @@
 
 namespace {
 
-// English, a Japanese note in code page 932, CR LF; with `misspelt`, two marked words a line.
-QByteArray makeLetter(qsizetype size, bool misspelt)
+// English, a Japanese note in code page 932, CR LF; with `marked`, two misspelt words and two
+// grammar mistakes a line.
+QByteArray makeLetter(qsizetype size, bool marked)
 {
-    const QByteArray line = QByteArray("Dear Mr. Carter, thank you for your ") + (misspelt ? "leter" : "letter")
-        + " of 3 May about the order; we " + (misspelt ? "recieve" : "receive")
-        + " it with thanks. \x94\x71\x8C\x5B\x81\x40\x82\xB2\x98\x41\x97\x8D\r\n";
+    const QByteArray line = QByteArray("Dear Mr. Carter, thank you for your ") + (marked ? "leter" : "letter")
+        + " of 3 May about " + (marked ? "the the" : "the") + " order; we " + (marked ? "recieve" : "receive")
+        + " it with thanks and will " + (marked ? "discuss about" : "discuss") + " the price."
+        + " \x94\x71\x8C\x5B\x81\x40\x82\xB2\x98\x41\x97\x8D\r\n";
     QByteArray letter;
     letter.reserve(size + line.size());
     while (letter.size() < size)
@@ -78,21 +82,28 @@ Stats statsOf(QList<double> values)
     return {median, values.first(), values.last()};
 }
 
-// A shown window, with its spelling check ready or taken out.
-std::unique_ptr<TForm1> makeForm(bool checking)
+enum Marks { NoMarks, SpellingMarks, BothMarks };
+const char *const MarksNames[] = {"no marks", "spelling", "spelling and grammar"};
+
+// A shown window, with its checks ready or taken out.
+std::unique_ptr<TForm1> makeForm(Marks marks)
 {
     auto form = std::make_unique<TForm1>();
-    if (!checking) {
+    if (marks != BothMarks) {
+        delete form->Grammar;
+        form->Grammar = nullptr;
+    }
+    if (marks == NoMarks) {
         delete form->Spelling;
         form->Spelling = nullptr;
     }
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         std::fprintf(stderr, "the window was not shown\n");
-    while (checking && !form->Spelling->isLoaded())
+    while ((form->Spelling && !form->Spelling->isLoaded()) || (form->Grammar && !form->Grammar->isLoaded()))
         QTest::qWait(10);
-    if (checking && !form->Spelling->isChecking())
-        std::fprintf(stderr, "no dictionary: the check does nothing here\n");
+    if (form->Spelling && !form->Spelling->isChecking())
+        std::fprintf(stderr, "no dictionary: the spelling check does nothing here\n");
     return form;
 }
 
@@ -115,9 +126,9 @@ void settleAndPaint(QPlainTextEdit *memo)
 }
 
 // From the answered dialog until the letter is in and its first screen painted, in seconds.
-void timeOpen(bool checking, const QString &path, Times &times)
+void timeOpen(Marks marks, const QString &path, Times &times)
 {
-    auto form = makeForm(checking);
+    auto form = makeForm(marks);
     Clock clock;
     openLetter(*form, path, &clock);
     settleAndPaint(form->Memo);
@@ -128,9 +139,9 @@ void timeOpen(bool checking, const QString &path, Times &times)
 
 // Milliseconds from each key press until the letter has been painted again, in the middle of
 // the letter: the medians of a round of typing, and the longest wall-clock wait.
-void timeTyping(bool checking, const QString &path, const QString &typed, Times &medians, QList<double> &longest)
+void timeTyping(Marks marks, const QString &path, const QString &typed, Times &medians, QList<double> &longest)
 {
-    auto form = makeForm(checking);
+    auto form = makeForm(marks);
     Clock unused;
     openLetter(*form, path, &unused);
     QPlainTextEdit *memo = form->Memo;
@@ -164,25 +175,29 @@ void timeTyping(bool checking, const QString &path, const QString &typed, Times 
     longest << statsOf(waits.wall).max;
 }
 
-void reportLine(const char *clock, const QList<double> &without, const QList<double> &with)
+void reportLine(const char *clock, const QList<double> &values, const QList<double> &reference)
 {
-    const Stats off = statsOf(without);
-    const Stats on = statsOf(with);
-    std::printf("  %-9s without: median %8.3f (%8.3f..%8.3f)   with: median %8.3f (%8.3f..%8.3f)   ratio %.3f\n",
-                clock, off.median, off.min, off.max, on.median, on.min, on.max, on.median / off.median);
+    const Stats on = statsOf(values);
+    const Stats off = statsOf(reference);
+    std::printf("    %-9s median %8.3f (%8.3f..%8.3f)   against %8.3f (%8.3f..%8.3f)   ratio %.3f\n", clock,
+                on.median, on.min, on.max, off.median, off.min, off.max, on.median / off.median);
 }
 
-void report(const char *what, const Times &without, const Times &with)
+// Each kind of marks against the one before it: spelling against none, both against spelling.
+void report(const char *what, const Times (&times)[3])
 {
     std::printf("%s\n", what);
-    reportLine("wall", without.wall, with.wall);
-    reportLine("processor", without.thread, with.thread);
+    for (int marks : {SpellingMarks, BothMarks}) {
+        std::printf("  %s against %s\n", MarksNames[marks], MarksNames[marks - 1]);
+        reportLine("wall", times[marks].wall, times[marks - 1].wall);
+        reportLine("processor", times[marks].thread, times[marks - 1].thread);
+    }
 }
 
 // Milliseconds until the context menu has its suggestions for a misspelt word.
 QList<double> suggestionMilliseconds()
 {
-    auto form = makeForm(true);
+    auto form = makeForm(SpellingMarks);
     QList<double> waits;
     for (const char *word : {"recieve", "leter", "tomorow", "adress", "sincerly", "Thnak", "accomodation"}) {
         Clock clock;
@@ -202,40 +217,43 @@ int main(int argc, char *argv[])
     const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     QTemporaryDir dir;
     const QString big = dir.filePath(QStringLiteral("letter10.txt"));
-    const QString marked = dir.filePath(QStringLiteral("letter1.txt"));
-    const QString clean = dir.filePath(QStringLiteral("clean1.txt"));
+    const QString markedLetter = dir.filePath(QStringLiteral("letter1.txt"));
+    const QString cleanLetter = dir.filePath(QStringLiteral("clean1.txt"));
     writeFileBytes(big, makeLetter(qsizetype(10) << 20, true));
-    writeFileBytes(marked, makeLetter(qsizetype(1) << 20, true));
-    writeFileBytes(clean, makeLetter(qsizetype(1) << 20, false));
-    makeForm(true);   // the dictionaries are read once a run, before any round
-    const QString typedMisspelt = QStringLiteral("We recieve your order and will ship it tomorow. ");
-    const QString typedRight = QStringLiteral("We receive your order and will ship it tomorrow. ");
+    writeFileBytes(markedLetter, makeLetter(qsizetype(1) << 20, true));
+    writeFileBytes(cleanLetter, makeLetter(qsizetype(1) << 20, false));
+    makeForm(BothMarks);   // the dictionaries are read once a run, before any round
+    const QString typedMarked = QStringLiteral("We will discuss about the the order and ship it tomorow. ");
+    const QString typedRight = QStringLiteral("We will discuss the order and ship it tomorrow. ");
 
-    Times openWithout, openWith, markedWithout, markedWith, cleanWithout, cleanWith;
-    QList<double> longestWithout, longestWith, unused;
+    Times open[3], marked[3], clean[3];
+    QList<double> longest[3], unused;
     for (int round = 0; round < rounds; ++round) {
-        // Which goes first alternates, so that neither always finds the caches warm.
-        for (bool checking : {round % 2 == 0, round % 2 != 0}) {
+        // Which goes first turns, so that none always finds the caches warm.
+        for (int turn = 0; turn < 3; ++turn) {
+            const auto marks = Marks((round + turn) % 3);
             if (only != "typing")
-                timeOpen(checking, big, checking ? openWith : openWithout);
+                timeOpen(marks, big, open[marks]);
             if (only != "open") {
-                timeTyping(checking, marked, typedMisspelt, checking ? markedWith : markedWithout,
-                           checking ? longestWith : longestWithout);
-                timeTyping(checking, clean, typedRight, checking ? cleanWith : cleanWithout, unused);
+                timeTyping(marks, markedLetter, typedMarked, marked[marks], longest[marks]);
+                timeTyping(marks, cleanLetter, typedRight, clean[marks], unused);
             }
         }
         std::fprintf(stderr, "round %d of %d done\n", round + 1, rounds);
     }
     std::printf("%d rounds, interleaved; median (min..max) of the rounds\n", rounds);
     if (only != "typing")
-        report("open a 10 MB letter until its first screen is painted, s", openWithout, openWith);
+        report("open a 10 MB letter until its first screen is painted, s", open);
     if (only != "open") {
-        report("typing in a 1 MB letter with two marked words a line, median ms per keystroke", markedWithout,
-               markedWith);
-        std::printf("  longest wall-clock wait per keystroke, ms\n");
-        reportLine("wall", longestWithout, longestWith);
-        report("typing in a 1 MB letter without misspelt words, median ms per keystroke", cleanWithout,
-               cleanWith);
+        report("typing in a 1 MB letter with two misspelt words and two grammar mistakes a line, median ms per "
+               "keystroke",
+               marked);
+        std::printf("longest wall-clock wait per keystroke, ms\n");
+        for (int marks : {SpellingMarks, BothMarks}) {
+            std::printf("  %s against %s\n", MarksNames[marks], MarksNames[marks - 1]);
+            reportLine("wall", longest[marks], longest[marks - 1]);
+        }
+        report("typing in a 1 MB letter without mistakes, median ms per keystroke", clean);
         const Stats suggesting = statsOf(suggestionMilliseconds());
         std::printf("suggestions for a misspelt word, ms: median %.1f (%.1f..%.1f)\n", suggesting.median,
                     suggesting.min, suggesting.max);

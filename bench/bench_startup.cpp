@@ -30,9 +30,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A focused editor's caret blinks twice a second at well under a millisecond each time; a load
-// keeps a processor busy throughout.
-constexpr double IdleCpuMs = 1.0;
-constexpr auto IdleSpan = std::chrono::milliseconds(100);
+// keeps a processor busy throughout. The window is a second long: the dictionaries are read a
+// while after the window is up, a pause a shorter window would take for the end.
+constexpr double IdleCpuMs = 2.0;
+constexpr auto IdleSpan = std::chrono::milliseconds(1000);
 constexpr auto Sampling = std::chrono::milliseconds(2);
 
 struct Display {

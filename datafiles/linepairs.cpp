@@ -22,6 +22,7 @@ Error::Error(int code) : UserError(errorText(code)), m_code(code) {}
 //   path not found:      ENOTDIR, ENAMETOOLONG, ELOOP, EINVAL - the name itself cannot lead to a file
 //   too many open files: EMFILE (this program), ENFILE (the whole system)
 //   access denied:       EACCES, EPERM, and EISDIR, since a folder cannot be read as a file
+// and one of our own: EWOULDBLOCK, another program holds the file locked to write it.
 // The file is only read, so the errors of writing (EROFS, ETXTBSY) never arise.
 QString errorText(int code)
 {
@@ -40,6 +41,8 @@ QString errorText(int code)
     case EPERM:
     case EISDIR:
         return QStringLiteral("File access denied");
+    case EWOULDBLOCK:
+        return QStringLiteral("ほかのプログラムがこのファイルを使用中です");
     default:
         return QStringLiteral("I/O error %1").arg(code);
     }

@@ -41,7 +41,9 @@ void TForm1::ButtonTempLoadClick(QObject *)
     Loader->whileRunning([&] { ReadLinePairs(path, Templates, &jetemplate::EngLine, &jetemplate::JapLine); });
     showFromTop(MemoJap, paneText(&jetemplate::JapLine));
     showFromTop(Memo, paneText(&jetemplate::EngLine));
-    // The letter now differs from any file: New, Open, Exit and the next load ask first.
-    setCurrentDocument(documentName(), LetterIs::ReplacedUnsaved);
+    // A new letter, as "new from template" gives in any word processor: no file holds it yet, so
+    // the next Save asks for a name instead of writing over the letter opened or saved before.
+    // It counts as changed: New, Open, Exit and the next load ask first.
+    setCurrentDocument(QString(), LetterIs::ReplacedUnsaved);
     Pairing->begin();
 }

@@ -5,9 +5,15 @@
 #include "document/letterfile.h"
 #include "document/letterloader.h"
 #include "document/nearestforms.h"
+#include "document/recovery.h"
+#include "platform/appdirs.h"
+#include "platform/apptitle.h"
 #include "platform/errors.h"
+#include "platform/memocapacity.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -26,6 +32,15 @@ QMessageBox::StandardButton askSaveQuestion(QWidget *parent)
     return QMessageBox::warning(parent, QStringLiteral("ファイルの保存"),
                                 QStringLiteral("ファイルが変更されています。保存しますか？"),
                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+}
+
+// No ends the save and whatever command asked for it, without a word.
+void askToOverwrite(QWidget *parent, const QString &question)
+{
+    if (QMessageBox::warning(parent, QStringLiteral("ファイルの保存"), question, QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No)
+        != QMessageBox::Yes)
+        throw SilentAbort();
 }
 
 // A space or nothing at all would not show between brackets.
@@ -61,6 +76,18 @@ QMessageBox::StandardButton askToReplaceUnsavable(QWidget *parent, const Nearest
 
 }
 
+namespace {
+
+// A letter that Open would refuse is not written: it could not be opened again.
+QByteArray withinCapacity(QByteArray bytes)
+{
+    if (bytes.size() > Memo::Capacity)
+        throw UserError(Memo::capacityError());
+    return bytes;
+}
+
+}
+
 // The letter's bytes for the file. Characters that it cannot hold are listed in a question
 // first: Yes puts their nearest forms in the letter, as one step that Undo takes back; No ends
 // the save, and whatever command asked for it, without a word.
@@ -73,9 +100,9 @@ QByteArray TForm1::letterBytes()
         if (askToReplaceUnsavable(this, found) != QMessageBox::Yes)
             throw SilentAbort();
         replaceUnsavable(text);
-        return LetterFile::fromEditorText(letterText());
+        return withinCapacity(LetterFile::fromEditorText(letterText()));
     }
-    return LetterFile::fromEditorText(text);
+    return withinCapacity(LetterFile::fromEditorText(text));
 }
 
 // `text` is letterText(), whose positions are the editor's but for the soft breaks.
@@ -109,8 +136,27 @@ bool TForm1::saveLetter()
 {
     if (DocumentName.isEmpty())
         return saveLetterAs();
-    writeLetter(DocumentName, letterBytes());
+    const QByteArray bytes = letterBytes();
+    confirmOverwrite(DocumentName);
+    writeLetter(DocumentName, bytes);
     return true;
+}
+
+// Before the file that the letter was opened from or saved to is written over: another program
+// may have changed, replaced or removed it since, and a part of it that the editor never took
+// would be lost.
+void TForm1::confirmOverwrite(const QString &path)
+{
+    if (path != DocumentName || !DocumentStamp.exists)
+        return;
+    if (FileAccess::stampOf(path) != DocumentStamp) {
+        askToOverwrite(this, QStringLiteral("このファイルはほかのプログラムで変更されています。上書きしますか？"));
+        return;
+    }
+    if (DocumentUnread > 0) {
+        askToOverwrite(this, QStringLiteral("このファイルには NUL 文字から先の読み込んでいない %1 バイトがあり、上書きするとその部分は失われます。上書きしますか？")
+                                 .arg(DocumentUnread));
+    }
 }
 
 bool TForm1::saveLetterAs()
@@ -119,10 +165,14 @@ bool TForm1::saveLetterAs()
     const QByteArray bytes = letterBytes();
     SaveDialog->setWindowTitle(QStringLiteral("Save AS"));
     // The name box holds the current document name and nothing else: after New it is empty, so
-    // Enter cannot replace the letter saved before.
+    // Enter cannot replace the letter saved before. A letter never saved starts in the user's
+    // documents, not wherever a dialog was last (the program's own data, say).
+    if (DocumentName.isEmpty())
+        SaveDialog->setDirectory(AppDirs::documentsDir());
     QString path;
     if (!SaveDialog.choose(DocumentName, path))
         return false;
+    confirmOverwrite(path);
     setCurrentDocument(path, LetterIs::Named);
     writeLetter(path, bytes);
     return true;
@@ -130,7 +180,7 @@ bool TForm1::saveLetterAs()
 
 void TForm1::writeLetter(const QString &path, const QByteArray &bytes)
 {
-    LetterFile::write(path, bytes);
+    LetterFile::write(path, bytes, Recovery, Recovery->oldBytesFile());
     setCurrentDocument(path, LetterIs::Saved);
 }
 
@@ -139,9 +189,17 @@ void TForm1::writeLetter(const QString &path, const QByteArray &bytes)
 // no longer pairs with it.
 void TForm1::setCurrentDocument(const QString &name, LetterIs state)
 {
+    // What is known of the file goes with its name: a template or a cleared letter under the same
+    // name is still written over that file.
+    if (name != DocumentName) {
+        DocumentStamp = {};
+        DocumentUnread = 0;
+    }
     DocumentName = name;
     switch (state) {
     case LetterIs::Saved:
+        DocumentStamp = FileAccess::stampOf(name);
+        DocumentUnread = 0;
         Memo->document()->setModified(false);
         break;
     case LetterIs::Named:
@@ -234,6 +292,53 @@ void TForm1::loadOpenedLetter(const QString &path)
 {
     Loader->load(path);
     setCurrentDocument(path, LetterIs::Replaced);
+    DocumentStamp = Loader->opened().stamp;
+    DocumentUnread = Loader->opened().unread;
+    if (DocumentUnread > 0) {
+        QMessageBox::warning(this, ApplicationTitle,
+                             QStringLiteral("このファイルには NUL 文字があり、そこから先の %1 バイトは読み込んでいません。\n"
+                                            "このまま上書き保存すると、その部分は失われます。")
+                                 .arg(DocumentUnread));
+    }
+}
+
+void TForm1::offerRecoveredLetters()
+{
+    for (const QString &file : Recovery->leftByEndedPrograms()) {
+        const std::optional<LetterRecovery::Found> found = LetterRecovery::read(file);
+        if (!found)
+            continue;
+        QString question = QStringLiteral("前回保存されなかった手紙があります。復元しますか？");
+        if (found->kind == LetterRecovery::Found::OldBytes)
+            question += QStringLiteral("\n\n%1 の書き込みが終わる前の、元の内容です。").arg(QDir::toNativeSeparators(found->name));
+        else if (!found->name.isEmpty())
+            question += QStringLiteral("\n\n%1 の手紙として復元します。").arg(QDir::toNativeSeparators(found->name));
+        if (QMessageBox::warning(this, QStringLiteral("手紙の復元"), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes)
+            != QMessageBox::Yes) {
+            QFile::remove(file);
+            continue;
+        }
+        QString text = found->text;
+        if (found->kind == LetterRecovery::Found::OldBytes) {
+            LetterFile::EditorTextReader reader(found->bytes);
+            while (!reader.atEnd())
+                text += reader.nextPiece(qsizetype(1) << 20);
+        }
+        DisplayParagraphs::setText(Memo, text);
+        setCurrentDocument(found->name, LetterIs::ReplacedUnsaved);
+        // The file the old bytes came from is what the write left: Save puts them back without a question.
+        DocumentStamp = found->kind == LetterRecovery::Found::OldBytes ? FileAccess::stampOf(found->name) : found->stamp;
+        Recovery->keepNow();
+        QFile::remove(file);
+        return;
+    }
+}
+
+void TForm1::keepLetterForEnd()
+{
+    Recovery->keepNow();
+    Recovery->keepOnEnd();
 }
 
 // The file is read and the open goes ahead: the translation goes with the old letter, and the

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -81,6 +82,19 @@ namespace LetterFile {
 // and over: /dev/zero costs no more than the kernel's copying, and no memory.
 QByteArray readText(const QString &path, bool *fileEmpty, qint64 capacity)
 {
+    Opened opened;
+    QByteArray bytes = readText(path, opened, capacity);
+    *fileEmpty = opened.fileEmpty;
+    return bytes;
+}
+
+QByteArray readText(const QString &path, Opened &opened, qint64 capacity)
+{
+    const auto readError = [&path] {
+        if (errno == ECANCELED)
+            throw SilentAbort();
+        throw UserError(openError(path));
+    };
     QFile file(path);
     if (FileAccess::openForReading(file) != 0)
         throw UserError(openError(path));
@@ -95,7 +109,7 @@ QByteArray readText(const QString &path, bool *fileEmpty, qint64 capacity)
         char *to = bytes.data() + size;
         const qint64 got = FileAccess::readSome(file, to, bytes.size() - size);
         if (got < 0)
-            throw UserError(openError(path));
+            readError();
         if (got == 0)
             break;
         size += got;
@@ -105,41 +119,75 @@ QByteArray readText(const QString &path, bool *fileEmpty, qint64 capacity)
             bytes.truncate(nul - bytes.constData());
             const qint64 rest = FileAccess::countRest(file, capacity - size);
             if (rest < 0)
-                throw UserError(openError(path));
+                readError();
             if (size + rest > capacity)
                 throw UserError(Memo::capacityError());
-            *fileEmpty = false;
+            opened.fileEmpty = false;
+            opened.unread = size + rest - bytes.size();
+            opened.stamp = FileAccess::stampOf(file);
             return bytes;
         }
     }
     bytes.truncate(size);
-    *fileEmpty = size == 0;
+    opened.fileEmpty = size == 0;
+    opened.unread = 0;
+    opened.stamp = FileAccess::stampOf(file);
     return bytes;
 }
 
-void write(const QString &path, const QByteArray &bytes)
+QString causeOf(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("ディスクに空きがありません");
+#ifdef EDQUOT
+    case EDQUOT:
+        return QStringLiteral("ディスクの使用量が割り当ての上限に達しています");
+#endif
+    case EIO:
+        return QStringLiteral("ディスクの読み書きでエラーが起きました");
+    case EFBIG:
+        return QStringLiteral("ファイルの大きさが上限を超えます");
+    case EROFS:
+        return QStringLiteral("ディスクが読み取り専用です");
+    default:
+        return QString();
+    }
+}
+
+void write(const QString &path, const QByteArray &bytes, FileAccess::OldBytesKeeper *keeper, const QString &keptIn)
 {
     // The error says what is on disk, so that the user knows whether the old letter is safe.
     const bool existed = QFileInfo::exists(path);
-    QString leftBehind;
+    FileAccess::WriteReport report;
     QString onDisk;
-    switch (FileAccess::replaceFile(path, bytes, &leftBehind)) {
+    const FileAccess::WriteResult result = FileAccess::replaceFile(path, bytes, &report, keeper);
+    const QString cause = causeOf(report.error);
+    switch (result) {
     case FileAccess::WriteResult::Written:
         return;
     case FileAccess::WriteResult::CannotCreate:
-        throw UserError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path)));
+        throw UserError(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path))
+                        + (cause.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cause)));
     case FileAccess::WriteResult::WriteFailed:
         onDisk = existed ? QStringLiteral("元のファイルは保存前のまま残っています") : QStringLiteral("ファイルは作られていません");
         break;
+    case FileAccess::WriteResult::NoSafeCopy:
+        onDisk = QStringLiteral("元の内容の控えを作れなかったため書き込まず、元のファイルは保存前のまま残っています");
+        break;
     case FileAccess::WriteResult::OldDamaged:
-        onDisk = QStringLiteral("ファイルは途中まで書き換わり、元の内容に戻せませんでした");
+        onDisk = keeper ? QStringLiteral("ファイルは途中まで書き換わりました。元の内容は %1 に控えてあり、次に起動したときに復元できます")
+                              .arg(QDir::toNativeSeparators(keptIn))
+                        : QStringLiteral("ファイルは途中まで書き換わり、元の内容に戻せませんでした");
         break;
     case FileAccess::WriteResult::NewUnconfirmed:
         onDisk = QStringLiteral("ファイルは新しい内容になりましたが、ディスクに記録されたことを確かめられませんでした");
         break;
     }
-    if (!leftBehind.isEmpty())
-        onDisk += QStringLiteral("。一時ファイル %1 を消せませんでした").arg(QDir::toNativeSeparators(leftBehind));
+    if (!cause.isEmpty())
+        onDisk = cause + QStringLiteral("。") + onDisk;
+    if (!report.leftBehind.isEmpty())
+        onDisk += QStringLiteral("。一時ファイル %1 を消せませんでした").arg(QDir::toNativeSeparators(report.leftBehind));
     throw UserError(QStringLiteral("Stream write error (%1)").arg(onDisk));
 }
 

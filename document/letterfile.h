@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fileaccess.h"
 #include "platform/memocapacity.h"
 
 #include <QByteArray>
@@ -13,10 +14,26 @@ namespace LetterFile {
 // Raises the open error, or the capacity error when the file holds more than the editor takes.
 QByteArray readText(const QString &path, bool *fileEmpty, qint64 capacity = Memo::Capacity);
 
+// What readText() found besides the text.
+struct Opened {
+    bool fileEmpty = true;
+    qint64 unread = 0;            // bytes from the first NUL byte to the end, which the editor never sees
+    FileAccess::FileStamp stamp;  // the file as it was read
+};
+// As above; a read that the user ends while it waits for a pipe raises the silent abort.
+QByteArray readText(const QString &path, Opened &opened, qint64 capacity = Memo::Capacity);
+
 // Replaces the file with these bytes only once all of them are written and on disk; on failure
-// the old file stays as it was. A letter in a folder where no new file can be made is written in
-// place. Raises the create error or the write error.
-void write(const QString &path, const QByteArray &bytes);
+// the old file stays as it was. A letter in a folder where no new file can be made, or with
+// other names, is written in place, its old bytes kept by `keeper` meanwhile. Only a plain file
+// is replaced. Raises the create error or the write error, each naming its cause where the system
+// gives a known one, and the write error what is on disk.
+void write(const QString &path, const QByteArray &bytes, FileAccess::OldBytesKeeper *keeper = nullptr,
+           const QString &keptIn = QString());
+
+// The cause of a failed read or write in the user's words, for the system's error number; empty
+// for one the user can do nothing about.
+QString causeOf(int error);
 
 // The editor's text of a letter file's bytes, decoded a few lines at a time, so that a long letter
 // never exists whole beside the editor's own copy. Every line break, CR LF, lone CR or lone LF

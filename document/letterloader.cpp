@@ -23,10 +23,14 @@ LetterLoader::LetterLoader(QPlainTextEdit *editor) : QObject(editor), m_editor(e
 
 void LetterLoader::load(const QString &path)
 {
-    bool fileEmpty = true;
-    LetterFile::EditorTextReader letter(whileRunning([&] { return LetterFile::readText(path, &fileEmpty); }));
+    LetterFile::Opened opened;
+    LetterFile::EditorTextReader letter(whileRunning([&] {
+        const FileAccess::CancellableWait cancellable;
+        return LetterFile::readText(path, opened);
+    }));
+    m_opened = opened;
     emit replacing();
-    if (fileEmpty && m_editor->document()->isEmpty())
+    if (opened.fileEmpty && m_editor->document()->isEmpty())
         return;
     // Up to here the previous letter is whole; from here on a failure leaves neither letter.
     try {

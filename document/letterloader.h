@@ -1,13 +1,12 @@
 #pragma once
 
+#include "document/letterfile.h"
+
 #include <QObject>
 #include <QScopedValueRollback>
 #include <QString>
 
 class QPlainTextEdit;
-namespace LetterFile {
-class EditorTextReader;
-}
 
 // Opens letter files in the letter editor. A letter is read whole first, with the window's events
 // going on, so that a slow pipe never freezes it; then it goes into the editor a few lines at a
@@ -26,8 +25,12 @@ public:
     // changes. Once the file is read, replacing() says that the open goes ahead; a failure after
     // that (out of memory on the way) leaves no part of the new letter: the editor is empty and
     // counts as changed. Opening an empty file into an empty editor leaves the editor alone.
+    // While the read waits for a pipe, Esc or closing the window ends it (the silent abort), with
+    // nothing changed.
     void load(const QString &path);
     bool isRunning() const { return m_running; }
+    // What the last load found besides the text.
+    const LetterFile::Opened &opened() const { return m_opened; }
 
     // Runs `read`, the reading of some other file, as a load: the window answers meanwhile.
     template <typename Read>
@@ -45,4 +48,5 @@ private:
 
     QPlainTextEdit *m_editor;
     bool m_running = false;
+    LetterFile::Opened m_opened;
 };

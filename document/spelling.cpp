@@ -1,6 +1,6 @@
 #include "document/spelling.h"
 
-#include "document/displayparagraphs.h"
+#include "document/lettermenu.h"
 #include "document/undostep.h"
 #include "platform/cp932.h"
 #include "platform/errorbox.h"
@@ -14,8 +14,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QTimer>
+
+#include <mutex>
 
 namespace {
 
@@ -104,12 +105,11 @@ void checkWord(const QString &line, int start, int end, const std::function<bool
     }
 }
 
-// A line shown as several display paragraphs is longer than any paragraph.
-static_assert(DisplayParagraphs::Longest == LetterSpelling::LongestCheckedLine);
-
-bool isOverlong(const QTextBlock &block)
+// The dictionaries are shared by the windows of a run and asked from the rules' thread as well.
+std::mutex &dictionaryUse()
 {
-    return block.length() - 1 > LetterSpelling::LongestCheckedLine || DisplayParagraphs::isPartOfLine(block);
+    static std::mutex use;
+    return use;
 }
 
 QSet<QString> ownWords()
@@ -164,26 +164,15 @@ QList<WordRange> misspelledWords(const QString &line, const std::function<bool(c
 }
 
 LetterSpelling::LetterSpelling(QPlainTextEdit *letter)
-    : QObject(letter), m_letter(letter), m_ownWords(ownWords())
+    : QObject(letter), m_letter(letter), m_marks(LetterMarks::of(letter)), m_ownWords(ownWords())
 {
     m_mark.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
     m_mark.setUnderlineColor(Qt::red);
-
-    // What is on screen changes with the text there or above it, with the view's size, and
-    // whenever the editor draws its whole view anew: it has scrolled (it moves its scroll bar with
-    // the bar's signals blocked), or laid the text out again for another wrap mode or font.
-    connect(letter->document(), &QTextDocument::contentsChange, this, [this](int from) {
-        if (from <= m_marked.end)
-            remarkSoon();
-    });
-    connect(letter, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
-        if (dy != 0 || rect.contains(m_letter->viewport()->rect()))
-            markShownLinesSoon();
-    });
+    m_marks->addProvider(LetterMarks::Layer::Spelling, this, this);
+    LetterMenu::of(letter)->addEntries(LetterMenu::Place::Spelling, this, &LetterSpelling::addMenuEntries);
     letter->viewport()->installEventFilter(this);
-
-    letter->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(letter, &QWidget::customContextMenuRequested, this, &LetterSpelling::showContextMenu);
+    // The viewport's last events come once the letter is no editor any more.
+    connect(letter, &QObject::destroyed, this, [this] { m_letter = nullptr; });
 
     // Reading the dictionaries takes more processor time than the whole start-up; it waits until
     // the letter has first been drawn, so that it does not hold the window back.
@@ -194,6 +183,8 @@ LetterSpelling::LetterSpelling(QPlainTextEdit *letter)
 // until it gets text, so it leaves the machine to the start-up until that is over.
 void LetterSpelling::loadDictionaries()
 {
+    if (!m_letter)
+        return;
     QTextDocument *letter = m_letter->document();
     auto *wait = new QTimer(this);
     wait->setSingleShot(true);
@@ -215,7 +206,7 @@ void LetterSpelling::loadDictionaries()
 void LetterSpelling::adopt(const SpellDictionaries::Shared &dictionaries)
 {
     m_dictionaries = dictionaries;
-    remarkSoon();
+    m_marks->remark();
     emit loaded();
 }
 
@@ -232,6 +223,7 @@ bool LetterSpelling::accepts(const QString &word)
     const auto known = m_verdicts.constFind(word);
     if (known != m_verdicts.cend())
         return *known;
+    const std::lock_guard<std::mutex> lock(dictionaryUse());
     const bool right = m_dictionaries->accepts(word);
     m_verdicts.insert(word, right);
     return right;
@@ -242,6 +234,7 @@ QStringList LetterSpelling::suggestions(const QString &word)
     QStringList offered;
     if (!isChecking())
         return offered;
+    const std::lock_guard<std::mutex> lock(dictionaryUse());
     for (const QString &suggestion : m_dictionaries->suggestions(word)) {
         // A word the letter file cannot hold would make the letter impossible to save.
         if (suggestion != word && Cp932::encode(suggestion).unencodable < 0)
@@ -257,81 +250,35 @@ void LetterSpelling::ignore(const QString &word)
     QString plain = word;
     plain.replace(u'\u2019', u'\'').replace(u'\u2010', u'-');
     m_ignored.insert(plain);
-    remarkSoon();
+    m_marks->remark();
 }
 
-void LetterSpelling::remarkSoon()
+std::function<bool(const QString &)> LetterSpelling::knownWord() const
 {
-    m_marked = {};
-    markShownLinesSoon();
-}
-
-// A keystroke, a scroll and the layout they bring make one check of the screen, made before the
-// letter is next painted.
-void LetterSpelling::markShownLinesSoon()
-{
-    if (m_markingQueued)
-        return;
-    m_markingQueued = true;
-    QMetaObject::invokeMethod(this, &LetterSpelling::markShownLines, Qt::QueuedConnection);
-}
-
-void LetterSpelling::markShownLines()
-{
-    m_markingQueued = false;
-    QWidget *viewport = m_letter->viewport();
-    // Finding the shown lines lays them out as a paint would. While the editor is not painted (it
-    // is hidden) that could lay a line out at the wrong width. While a long letter comes in, a
-    // piece at a time with undo off, the document would move every mark with every line that
-    // comes in. Either way the marks wait for the next paint.
-    const bool comingIn = !m_letter->document()->isUndoRedoEnabled();
-    if (comingIn || !viewport->isVisible()) {
-        if (comingIn && !m_letter->extraSelections().isEmpty()) {
-            m_letter->setExtraSelections({});
-            m_marked = {};
-        }
-        m_marksWaitForPaint = true;
-        return;
-    }
     if (!isChecking())
-        return;
-    const QTextBlock first = m_letter->cursorForPosition(QPoint(0, 0)).block();
-    const QTextBlock last = m_letter->cursorForPosition(QPoint(0, viewport->height())).block();
-    if (first.blockNumber() == m_marked.first && last.blockNumber() == m_marked.last)
-        return;
-    m_marked = {first.blockNumber(), last.blockNumber(), last.position() + last.length()};
+        return {};
+    return [dictionaries = m_dictionaries](const QString &word) {
+        const std::lock_guard<std::mutex> lock(dictionaryUse());
+        return dictionaries->accepts(word);
+    };
+}
+
+void LetterSpelling::markLine(const QTextBlock &line, QList<QTextEdit::ExtraSelection> &marks)
+{
     const auto accept = [this](const QString &word) { return accepts(word); };
-    QList<QTextEdit::ExtraSelection> marks;
-    for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        if (!isOverlong(block)) {
-            for (const WordRange &word : misspelledWords(block.text(), accept)) {
-                QTextEdit::ExtraSelection mark{QTextCursor(block), m_mark};
-                mark.cursor.setPosition(block.position() + word.start);
-                mark.cursor.setPosition(block.position() + word.start + word.length, QTextCursor::KeepAnchor);
-                marks.append(mark);
-            }
-        }
-        if (block == last)
-            break;
+    for (const WordRange &word : misspelledWords(line.text(), accept)) {
+        QTextEdit::ExtraSelection mark{QTextCursor(line), m_mark};
+        mark.cursor.setPosition(line.position() + word.start);
+        mark.cursor.setPosition(line.position() + word.start + word.length, QTextCursor::KeepAnchor);
+        marks.append(mark);
     }
-    m_letter->setExtraSelections(marks);
 }
 
 bool LetterSpelling::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_letter->viewport()) {
-        if (event->type() == QEvent::Paint) {
-            if (!m_loadStarted) {
-                m_loadStarted = true;
-                QMetaObject::invokeMethod(this, &LetterSpelling::loadDictionaries, Qt::QueuedConnection);
-            }
-            if (m_marksWaitForPaint) {
-                m_marksWaitForPaint = false;
-                markShownLinesSoon();
-            }
-        } else if (event->type() == QEvent::Resize) {
-            markShownLinesSoon();
-        }
+    if (!m_loadStarted && event->type() == QEvent::Paint && m_letter && watched == m_letter->viewport()) {
+        m_loadStarted = true;
+        QMetaObject::invokeMethod(this, &LetterSpelling::loadDictionaries, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -352,27 +299,22 @@ QTextCursor LetterSpelling::misspeltWordAt(const QTextCursor &at)
     return QTextCursor();
 }
 
-void LetterSpelling::showContextMenu(const QPoint &at)
+void LetterSpelling::addMenuEntries(QMenu *menu, QAction *before, const QTextCursor &at)
 {
-    QMenu *menu = m_letter->createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *standard = menu->actions().value(0);
-    const QTextCursor word = isChecking() ? misspeltWordAt(m_letter->cursorForPosition(at)) : QTextCursor();
-    if (word.hasSelection()) {
-        const QString text = word.selectedText();
-        for (const QString &suggestion : suggestions(text)) {
-            auto *replace = new QAction(QString(suggestion).replace(u'&', QStringLiteral("&&")), menu);
-            connect(replace, &QAction::triggered, this, [this, word = QTextCursor(word), suggestion] {
-                showingErrors(m_letter->window(), [&] { replaceAsOwnUndoStep(m_letter, word, suggestion); });
-            });
-            menu->insertAction(standard, replace);
-        }
-        auto *ignore = new QAction(QStringLiteral("この単語を無視"), menu);
-        connect(ignore, &QAction::triggered, this,
-                [this, text] { showingErrors(m_letter->window(), [&] { this->ignore(text); }); });
-        menu->insertAction(standard, ignore);
-        menu->insertSeparator(standard);
+    const QTextCursor word = isChecking() ? misspeltWordAt(at) : QTextCursor();
+    if (!word.hasSelection())
+        return;
+    const QString text = word.selectedText();
+    for (const QString &suggestion : suggestions(text)) {
+        auto *replace = new QAction(QString(suggestion).replace(u'&', QStringLiteral("&&")), menu);
+        connect(replace, &QAction::triggered, this, [this, word, suggestion] {
+            showingErrors(m_letter->window(), [&] { replaceAsOwnUndoStep(m_letter, word, suggestion); });
+        });
+        menu->insertAction(before, replace);
     }
-    emit contextMenuOpening(menu, standard, m_letter->cursorForPosition(at));
-    menu->popup(m_letter->viewport()->mapToGlobal(at));
+    auto *ignore = new QAction(QStringLiteral("この単語を無視"), menu);
+    connect(ignore, &QAction::triggered, this,
+            [this, text] { showingErrors(m_letter->window(), [&] { this->ignore(text); }); });
+    menu->insertAction(before, ignore);
+    menu->insertSeparator(before);
 }

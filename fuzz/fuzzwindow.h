@@ -28,6 +28,10 @@ inline TForm1 &fuzzWindow()
     static TForm1 *form = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The recovery files of a modified letter go to a folder of the run's own, never the user's.
+        static QTemporaryDir state;
+        FUZZ_CHECK(state.isValid());
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
         static int argc = 1;
         static char name[] = "corvana";
         static char *argv[] = {name, nullptr};

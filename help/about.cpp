@@ -101,13 +101,13 @@ void TAboutBox::createLabels()
     Label5->installEventFilter(this);
 
     Credits = makeLabel(this, "Credits",
-                        QStringLiteral("英和・和英の辞書: EDICT（© EDRDG, CC BY-SA 3.0）。"
-                                       "Debian の edict パッケージ（/usr/share/edict）から読みます。"
-                                       "類義語: mythes-en-us の英語シソーラス。"),
-                        QPoint(8, 200), pGothicFont(11), Qt::white);
+                        QStringLiteral("辞書は Debian のパッケージから読みます: EDICT © EDRDG と FreeDict 英日"
+                                       "（Wiktionary より）、ともに CC BY-SA 3.0。WordNet 3.0 © Princeton "
+                                       "University。MeCab の IPA 辞書 © NAIST。mythes-en-us。"),
+                        QPoint(8, 195), pGothicFont(11), Qt::white);
     Credits->setWordWrap(true);
     Credits->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Credits->setFixedSize(313, 42);
+    Credits->setFixedSize(313, 50);
 }
 
 void TAboutBox::createButton()

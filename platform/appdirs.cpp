@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace AppDirs {
 
@@ -23,6 +25,12 @@ QString dictionariesDir()
 QString manualDir()
 {
     return dataDir() + QStringLiteral("/manual");
+}
+
+QString documentsDir()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 }

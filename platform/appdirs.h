@@ -9,4 +9,7 @@ QString dataDir();          // templates/ and dictionaries/ live here
 QString templatesDir();
 QString dictionariesDir();
 QString manualDir();
+// Where the user's own letters go first: the documents folder the desktop names (XDG), else the
+// home folder.
+QString documentsDir();
 }

@@ -34,6 +34,8 @@ char lower(char c)
 // Words too common in glosses to tell entries apart.
 bool isStopWord(const char *word, int length)
 {
+    if (length > 6)
+        return false;
     static const char *const stopWords[] = {"a", "an", "the", "to", "of", "and", "or", "in", "on", "at",
                                             "by", "for", "be", "is", "as", "with", "etc", "one's", "e", "g"};
     for (const char *stop : stopWords) {
@@ -116,6 +118,53 @@ QString takeNotes(QStringView gloss, QStringList &partsOfSpeech)
         gloss = gloss.mid(close + 1);
     }
     return gloss.toString();
+}
+
+// Sorts offsets into the text by the term at each, then by the offset's whole number. Comparing
+// terms in the 19 MB text misses the cache at every step; each is compared first by its first
+// twelve bytes, packed in numbers beside it, and only longer terms that share those are compared
+// in the text.
+template <bool (*Ends)(char)>
+void sortByTerm(std::vector<std::uint32_t> &index, const char *text, const char *end, std::uint32_t offsetMask)
+{
+    constexpr bool foldCase = Ends == endsWord;
+    struct Keyed {
+        std::uint64_t high;  // the term's first twelve bytes, zeros past its end
+        std::uint32_t low;
+        std::uint32_t value;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(index.size());
+    for (const std::uint32_t value : index) {
+        const char *term = text + (value & offsetMask);
+        std::uint64_t high = 0;
+        std::uint32_t low = 0;
+        bool stopped = false;
+        for (int i = 0; i < 12; ++i) {
+            stopped = stopped || term + i >= end || Ends(term[i]);
+            const std::uint32_t byte = stopped ? 0 : uchar(foldCase ? lower(term[i]) : term[i]);
+            if (i < 8)
+                high = (high << 8) | byte;
+            else
+                low = (low << 8) | byte;
+        }
+        keyed.push_back({high, low, value});
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        // A term shorter than twelve bytes ends in the key: the two are the same term.
+        if ((a.low & 0xFF) != 0) {
+            const int order = compareTerms<Ends>(text + (a.value & offsetMask), end, text + (b.value & offsetMask), end);
+            if (order != 0)
+                return order < 0;
+        }
+        return a.value < b.value;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        index[i] = keyed[i].value;
 }
 
 struct EntryWord {
@@ -253,21 +302,15 @@ std::unique_ptr<Edict> Edict::read(const QString &path, const std::atomic<bool> 
         }
         edict->m_japanese.push_back(std::uint32_t(line - text));
         const char *bracket = static_cast<const char *>(std::memchr(line, '[', size_t(glosses - line)));
-        if (bracket && bracket[-1] == ' ')
+        if (bracket && bracket > line && bracket[-1] == ' ')
             edict->m_japanese.push_back(std::uint32_t(bracket + 1 - text));
         const bool common = lineEnd - glosses >= 4 && std::memcmp(lineEnd - 4, "(P)/", 4) == 0;
         indexGlosses(text, glosses, lineEnd - 1, common, words, edict->m_english);
         line = next;
     }
 
-    std::sort(edict->m_english.begin(), edict->m_english.end(), [text, end](std::uint32_t a, std::uint32_t b) {
-        const int order = compareTerms<endsWord>(text + (a & OffsetMask), end, text + (b & OffsetMask), end);
-        return order != 0 ? order < 0 : a < b;
-    });
-    std::sort(edict->m_japanese.begin(), edict->m_japanese.end(), [text, end](std::uint32_t a, std::uint32_t b) {
-        const int order = compareTerms<endsKey>(text + a, end, text + b, end);
-        return order != 0 ? order < 0 : a < b;
-    });
+    sortByTerm<endsWord>(edict->m_english, text, end, OffsetMask);
+    sortByTerm<endsKey>(edict->m_japanese, text, end, ~std::uint32_t(0));
     edict->m_english.shrink_to_fit();
     edict->m_japanese.shrink_to_fit();
     // The first conversion from EUC-JP loads the converter's tables, a tenth of a second that

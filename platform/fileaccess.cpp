@@ -1,10 +1,14 @@
 #include "platform/fileaccess.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QKeyEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QSaveFile>
+#include <QWidget>
 
 #include <cerrno>
 #include <vector>
@@ -19,14 +23,60 @@
 
 namespace {
 
+// The user's way out of a read that waits, while a FileAccess::CancellableWait lives.
+class WaitFilter : public QObject
+{
+public:
+    bool cancelled = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Close:
+            if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+                cancelled = true;
+                event->ignore();
+                return true;
+            }
+            return false;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+                cancelled = true;
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+WaitFilter *activeWait = nullptr;
+
 #ifdef Q_OS_UNIX
 
-// Lets the window answer while a pipe or device has nothing to give.
-void waitForData(int fd)
+// Lets the window answer while a pipe or device has nothing to give. False when the user ended
+// the wait.
+bool waitForData(int fd)
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(activeWait ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    if (activeWait && activeWait->cancelled)
+        return false;
     pollfd ready{fd, POLLIN, 0};
     ::poll(&ready, 1, 20);
+    return true;
 }
 
 bool syncData(int fd)
@@ -123,43 +173,84 @@ bool readWhole(int fd, QByteArray &bytes)
 
 // The old bytes back as they were. A failed sync does not count against it: the file reads as
 // before, as it would after any save that was never made.
-bool putBack(int fd, const QByteArray &old, bool overwritten)
+void putBack(int fd, const QByteArray &old, bool overwritten)
 {
     qsizetype written = 0;
     if (overwritten && !writeFromStart(fd, old, written))
-        return false;
-    if (::ftruncate(fd, off_t(old.size())) != 0)
-        return false;
-    syncData(fd);
-    return true;
+        return;
+    if (::ftruncate(fd, off_t(old.size())) == 0)
+        syncData(fd);
 }
 
-// There is no second file here to keep the old letter, so it is kept in memory: the new size is
-// reserved before any byte changes, so that a full disk or the file-size limit fails at once,
-// and on any later failure the old bytes are written back.
-FileAccess::WriteResult writeInPlace(const QString &path, QByteArrayView bytes)
+// What a failed write in place left: the file is read again and compared, so that the message
+// says what is there rather than what the steps suggest.
+FileAccess::WriteResult whatIsLeft(const QByteArray &target, const QByteArray &old, QByteArrayView bytes)
+{
+    const int fd = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
+    QByteArray now;
+    const bool read = fd >= 0 && readWhole(fd, now);
+    if (fd >= 0)
+        ::close(fd);
+    if (read && now == old)
+        return FileAccess::WriteResult::WriteFailed;
+    if (read && QByteArrayView(now) == bytes)
+        return FileAccess::WriteResult::NewUnconfirmed;
+    return FileAccess::WriteResult::OldDamaged;
+}
+
+// The old bytes are kept twice: in memory, to be written back on failure, and on disk by the
+// keeper before any byte changes, so that a kill or a crash in the middle leaves them too. The new
+// size is reserved first, so that a full disk or the file-size limit fails at once.
+FileAccess::WriteResult writeInPlace(const QString &path, QByteArrayView bytes, FileAccess::WriteReport &report,
+                                     FileAccess::OldBytesKeeper *keeper)
 {
     const QByteArray target = QFile::encodeName(path);
     int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        report.error = errno;
         return FileAccess::WriteResult::CannotCreate;
+    }
     QByteArray old;
     if (!readWhole(fd, old)) {
+        report.error = errno;
         ::close(fd);
         return FileAccess::WriteResult::CannotCreate;
     }
+    if (keeper && !keeper->keep(path, old)) {
+        report.error = errno;
+        ::close(fd);
+        return FileAccess::WriteResult::NoSafeCopy;
+    }
     qsizetype written = 0;
-    const bool reserved = bytes.size() <= old.size() || ::posix_fallocate(fd, 0, off_t(bytes.size())) == 0;
-    const bool cut = reserved && writeFromStart(fd, bytes, written) && ::ftruncate(fd, off_t(bytes.size())) == 0;
-    const bool done = cut && syncData(fd);
-    if (done && ::close(fd) == 0)
+    int error = 0;
+    const auto step = [&error](bool done) {
+        if (!done && error == 0)
+            error = errno;
+        return done;
+    };
+    int reserve = 0;
+    if (bytes.size() > old.size())
+        reserve = ::posix_fallocate(fd, 0, off_t(bytes.size()));
+    if (reserve != 0)
+        error = reserve;
+    const bool cut = reserve == 0 && step(writeFromStart(fd, bytes, written)) && step(::ftruncate(fd, off_t(bytes.size())) == 0);
+    const bool done = cut && step(syncData(fd));
+    if (done && step(::close(fd) == 0)) {
+        if (keeper)
+            keeper->discard();
         return FileAccess::WriteResult::Written;
+    }
+    report.error = error;
     if (done) // a delayed write error, reported when the file is closed
         fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);
-    const bool kept = fd >= 0 && putBack(fd, old, written > 0 || cut);
-    if (fd >= 0)
+    if (fd >= 0) {
+        putBack(fd, old, written > 0 || cut);
         ::close(fd);
-    return kept ? FileAccess::WriteResult::WriteFailed : FileAccess::WriteResult::OldDamaged;
+    }
+    const FileAccess::WriteResult left = whatIsLeft(target, old, bytes);
+    if (keeper && left != FileAccess::WriteResult::OldDamaged)
+        keeper->discard();
+    return left;
 }
 
 #else
@@ -172,7 +263,11 @@ QString nameHolding(const QFileInfo &, FileId) { return QString(); }
 bool syncData(int) { return true; }
 bool syncFolder(const QString &) { return true; }
 bool folderRefusesNewFiles(const QString &) { return false; }
-FileAccess::WriteResult writeInPlace(const QString &, QByteArrayView) { return FileAccess::WriteResult::CannotCreate; }
+bool waitForData(int) { return !(activeWait && activeWait->cancelled); }
+FileAccess::WriteResult writeInPlace(const QString &, QByteArrayView, FileAccess::WriteReport &, FileAccess::OldBytesKeeper *)
+{
+    return FileAccess::WriteResult::CannotCreate;
+}
 
 #endif
 
@@ -223,8 +318,10 @@ qint64 readSome(QFile &file, char *to, qint64 size)
             return got;
         if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
             return -1;
-        if (errno != EINTR)
-            waitForData(file.handle());
+        if (errno != EINTR && !waitForData(file.handle())) {
+            errno = ECANCELED;
+            return -1;
+        }
     }
 }
 
@@ -259,27 +356,112 @@ qint64 countRest(QFile &file, qint64 limit)
     return counted;
 }
 
+CancellableWait::CancellableWait()
+{
+    if (activeWait)
+        return;
+    activeWait = new WaitFilter;
+    QCoreApplication::instance()->installEventFilter(activeWait);
+}
+
+CancellableWait::~CancellableWait()
+{
+    delete activeWait;
+    activeWait = nullptr;
+}
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+FileStamp stampOfInfo(const struct stat &info)
+{
+    return {true, quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+}
+
+FileStamp stampOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return stampOfInfo(info);
+}
+
+FileStamp stampOf(const QFile &file)
+{
+    struct stat info;
+    if (file.handle() < 0 || ::fstat(file.handle(), &info) != 0)
+        return {};
+    return stampOfInfo(info);
+}
+
+#else
+
+FileStamp stampOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return {true, 0, 0, info.size(), info.lastModified().toMSecsSinceEpoch() * 1000000};
+}
+
+FileStamp stampOf(const QFile &file)
+{
+    return stampOf(file.fileName());
+}
+
+#endif
+
 // QSaveFile::commit() reports success after a failed data sync (Qt 6.4), which is how network
 // and removable disks report a delayed write error: the sync is made and checked before it.
-WriteResult replaceFile(const QString &path, QByteArrayView bytes, QString *leftBehind)
+WriteResult replaceFile(const QString &path, QByteArrayView bytes, WriteReport *report, OldBytesKeeper *keeper)
 {
+    WriteReport ignored;
+    WriteReport &told = report ? *report : ignored;
     const QFileInfo target(resolveLinks(path));
+#ifdef Q_OS_UNIX
+    struct stat old;
+    const bool existed = ::stat(QFile::encodeName(target.filePath()).constData(), &old) == 0;
+    // A new file in place of a pipe or a device would leave whatever reads it without its data.
+    if (existed && !S_ISREG(old.st_mode))
+        return WriteResult::CannotCreate;
+    if (existed && old.st_nlink > 1
+        && ::faccessat(AT_FDCWD, QFile::encodeName(target.filePath()).constData(), W_OK, AT_EACCESS) == 0)
+        return writeInPlace(target.filePath(), bytes, told, keeper);
+#endif
     QSaveFile file(target.filePath());
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        told.error = errno;
         if (target.exists() && folderRefusesNewFiles(target.absolutePath()))
-            return writeInPlace(target.filePath(), bytes);
+            return writeInPlace(target.filePath(), bytes, told, keeper);
         return WriteResult::CannotCreate;
     }
     const FileId temporary = idOf(file.handle());
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush() || !syncData(file.handle()))
+#ifdef Q_OS_UNIX
+    // A new file is root's when root makes it; the letter stays its owner's.
+    if (existed && ::geteuid() == 0 && (old.st_uid != 0 || old.st_gid != 0)) {
+        if (::fchown(file.handle(), old.st_uid, old.st_gid) == 0)
+            ::fchmod(file.handle(), old.st_mode & 07777);
+    }
+#endif
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush() || !syncData(file.handle())) {
+        told.error = errno;
         file.cancelWriting();
+    }
     if (!file.commit()) {
-        if (leftBehind)
-            *leftBehind = nameHolding(target, temporary);
+        if (told.error == 0)
+            told.error = errno;
+        told.leftBehind = nameHolding(target, temporary);
         return WriteResult::WriteFailed;
     }
-    return syncFolder(target.absolutePath()) ? WriteResult::Written : WriteResult::NewUnconfirmed;
+    if (syncFolder(target.absolutePath()))
+        return WriteResult::Written;
+    told.error = errno;
+    return WriteResult::NewUnconfirmed;
 }
 
 }

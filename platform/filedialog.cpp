@@ -1,14 +1,33 @@
 #include "platform/filedialog.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QToolTip>
 #include <QTreeView>
 
 namespace {
+
+// Icons and types by the name alone: Qt's own provider reads a file whose name says nothing, and
+// a file such as /proc/kmsg gives nothing until the system has something to say.
+class IconsByName : public QAbstractFileIconProvider
+{
+public:
+    QIcon icon(const QFileInfo &info) const override
+    {
+        return QAbstractFileIconProvider::icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isDir())
+            return QAbstractFileIconProvider::type(info);
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+    }
+};
 
 // Qt's own dialog names its parts; these names have held since Qt 4.
 QLineEdit *nameBox(QFileDialog *dialog)
@@ -70,6 +89,8 @@ QFileDialog *makeDialog(QWidget *owner, const QString &name, const QString &filt
     // Qt's own dialog on every desktop, so that what the program does with its name box holds
     // everywhere and its texts come from the translation the program loads.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    static IconsByName icons;
+    dialog->setIconProvider(&icons);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(filter);

@@ -4,11 +4,14 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
@@ -37,7 +40,7 @@ void openWithSystem(const QUrl &url, QWidget *owner)
         return;
     }
     // Qt starts xdg-open and forgets it, so a desktop with no browser fails unseen. Started here,
-    // its exit code tells: anything but 0 means that nothing opened the document.
+    // its end tells whether a browser was started (startedNothing).
     const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (xdgOpen.isEmpty()) {
         if (!QDesktopServices::openUrl(url))
@@ -51,9 +54,12 @@ void openWithSystem(const QUrl &url, QWidget *owner)
     process->setProgram(xdgOpen);
     process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
     const QPointer<QWidget> shownOver(owner);
-    QObject::connect(process, &QProcess::finished, process, [process, url, shownOver](int code, QProcess::ExitStatus status) {
+    auto running = std::make_shared<QElapsedTimer>();
+    running->start();
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, url, shownOver, running](int code, QProcess::ExitStatus status) {
         process->deleteLater();
-        if (status != QProcess::NormalExit || code != 0)
+        if (startedNothing(status == QProcess::NormalExit ? code : -1, running->elapsed()))
             reportCannotOpen(url, shownOver);
     });
     QObject::connect(process, &QProcess::errorOccurred, process, [process, url, shownOver](QProcess::ProcessError error) {
@@ -63,6 +69,15 @@ void openWithSystem(const QUrl &url, QWidget *owner)
         reportCannotOpen(url, shownOver);
     });
     process->start();
+}
+
+// Where no desktop handles the document, xdg-open runs the browser itself and waits for it, and
+// then ends with the browser's code, or with its own failure when the browser ended with one: a
+// browser the user closes can end that way too. What xdg-open tells at once is its own finding
+// (no browser, no such file); an end that comes later follows a browser that ran.
+bool startedNothing(int exitCode, qint64 ranForMs)
+{
+    return exitCode != 0 && ranForMs < BrowserStartMs;
 }
 
 void setSystemOpener(SystemOpener replacement)

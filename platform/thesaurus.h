@@ -15,7 +15,7 @@ class Thesaurus
 {
 public:
     struct Sense {
-        QString partOfSpeech;  // as the thesaurus writes it: "(adj)", "(verb)"...
+        QString partOfSpeech;  // as the thesaurus heads the sense: "(adj) grateful", "(verb) get"...
         QStringList words;
     };
 

@@ -15,8 +15,8 @@
 
 #include <utility>
 
-LetterPrintDialog::LetterPrintDialog(QPrinter *copy, bool onPdfPrinter, QWidget *parent)
-    : QPrintDialog(copy, parent), m_onPdfPrinter(onPdfPrinter)
+LetterPrintDialog::LetterPrintDialog(QPrinter *copy, bool onPdfPrinter, bool forSending, QWidget *parent)
+    : QPrintDialog(copy, parent), m_onPdfPrinter(onPdfPrinter), m_forSending(onPdfPrinter && forSending)
 {
     // Qt's file printer, after the system's printers, is the PDF printer; its file is named in a
     // save dialog once the print dialog is confirmed.
@@ -32,10 +32,20 @@ void LetterPrintDialog::setVisible(bool visible)
     QPrintDialog::setVisible(visible);
     if (visible) {
         PrintServiceOptions::hidePageChoices(*this);
-        PrintServiceOptions::nameFilePrinter(*this, PrinterSelection::pdfPrinterName());
+        PrintServiceOptions::nameFilePrinters(*this, PrinterSelection::pdfPrinterName(),
+                                              PrinterSelection::sendingPdfPrinterName());
         if (std::exchange(m_onPdfPrinter, false))
-            PrintServiceOptions::chooseFilePrinter(*this);
+            PrintServiceOptions::chooseFilePrinter(*this, m_forSending);
     }
+}
+
+void LetterPrintDialog::accept()
+{
+    m_forSending = PrintServiceOptions::secondFilePrinterChosen(*this);
+    PrintServiceOptions::withdrawSecondFilePrinter(*this);
+    QPrintDialog::accept();
+    if (isVisible())
+        PrintServiceOptions::restoreSecondFilePrinter(*this, PrinterSelection::sendingPdfPrinterName(), m_forSending);
 }
 
 namespace {
@@ -59,7 +69,7 @@ int indexOfPaper(const QComboBox *paper, const QPageSize &size)
 
 }
 
-PrinterSetupBox::PrinterSetupBox(QPrinter *copy, const QStringList &installed, QWidget *parent)
+PrinterSetupBox::PrinterSetupBox(QPrinter *copy, bool forSending, const QStringList &installed, QWidget *parent)
     : QDialog(parent), m_printer(copy)
 {
     setWindowTitle(QStringLiteral("プリンタの設定"));
@@ -69,6 +79,7 @@ PrinterSetupBox::PrinterSetupBox(QPrinter *copy, const QStringList &installed, Q
     m_printers->setObjectName(QStringLiteral("printerName"));
     m_printers->addItems(installed);
     m_printers->addItem(PrinterSelection::pdfPrinterName());
+    m_printers->addItem(PrinterSelection::sendingPdfPrinterName());
     auto *printerForm = new QFormLayout(printerBox);
     printerForm->addRow(QStringLiteral("プリンタ名(&N):"), m_printers);
 
@@ -98,11 +109,11 @@ PrinterSetupBox::PrinterSetupBox(QPrinter *copy, const QStringList &installed, Q
     grid->addWidget(buttons, 2, 0, 1, 2);
 
     const int current = PrinterSelection::isPdfPrinter(*m_printer)
-        ? pdfIndex()
+        ? pdfIndex() + (forSending ? 1 : 0)
         : m_printers->findText(m_printer->printerName(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (current >= 0)
         m_printers->setCurrentIndex(current);
-    fillPaperSizes(m_printers->currentText());
+    fillPaperSizes();
     const int paper = indexOfPaper(m_paper, m_printer->pageLayout().pageSize());
     if (paper >= 0) {
         m_paper->setCurrentIndex(paper);
@@ -113,21 +124,27 @@ PrinterSetupBox::PrinterSetupBox(QPrinter *copy, const QStringList &installed, Q
     }
     (m_printer->pageLayout().orientation() == QPageLayout::Landscape ? m_landscape : m_portrait)->setChecked(true);
 
-    connect(m_printers, &QComboBox::currentTextChanged, this, &PrinterSetupBox::fillPaperSizes);
+    connect(m_printers, &QComboBox::currentIndexChanged, this, &PrinterSetupBox::fillPaperSizes);
 }
 
-// The PDF printer comes last, after the system's printers.
+// The PDF printers come last, after the system's printers: the plain one, then the one for
+// sending.
 int PrinterSetupBox::pdfIndex() const
 {
-    return m_printers->count() - 1;
+    return m_printers->count() - 2;
+}
+
+bool PrinterSetupBox::onPdfPrinter() const
+{
+    return m_printers->currentIndex() >= pdfIndex();
 }
 
 // A paper kept across a change of printer when the new printer has it too; otherwise that
 // printer's own default.
-void PrinterSetupBox::fillPaperSizes(const QString &printerName)
+void PrinterSetupBox::fillPaperSizes()
 {
     const QPageSize before = m_paper->currentData().value<QPageSize>();
-    const QPrinterInfo info = m_printers->currentIndex() == pdfIndex() ? QPrinterInfo() : QPrinterInfo::printerInfo(printerName);
+    const QPrinterInfo info = onPdfPrinter() ? QPrinterInfo() : QPrinterInfo::printerInfo(m_printers->currentText());
     QList<QPageSize> sizes = info.isNull() ? QList<QPageSize>() : info.supportedPageSizes();
     if (sizes.isEmpty())
         sizes = commonPaperSizes();
@@ -142,7 +159,8 @@ void PrinterSetupBox::fillPaperSizes(const QString &printerName)
 
 void PrinterSetupBox::accept()
 {
-    if (m_printers->currentIndex() == pdfIndex())
+    m_forSending = m_printers->currentIndex() == pdfIndex() + 1;
+    if (onPdfPrinter())
         m_printer->setOutputFormat(QPrinter::PdfFormat);
     else if (m_printers->currentIndex() >= 0)
         PrinterSelection::chooseSystemPrinter(*m_printer, m_printers->currentText());

@@ -42,14 +42,14 @@ void copySettings(const QPrinter &from, QPrinter &to)
 PrinterSelection::PrinterSelection(QObject *parent)
     : QObject(parent), m_installed(QPrinterInfo::availablePrinterNames())
 {
+    m_current = std::make_unique<QPrinter>(QPrinter::HighResolution);
     const QString name = usableDefault(m_installed, QPrinterInfo::defaultPrinterName());
-    if (!name.isEmpty()) {
-        m_current = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // Without a default the system's printers name, the PDF printer is the one always there:
+    // both dialogs open on it, with the system's printers beside it to choose from.
+    if (!name.isEmpty())
         m_current->setPrinterName(name);
-    } else if (m_installed.isEmpty()) {
-        m_current = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    else
         m_current->setOutputFormat(QPrinter::PdfFormat);
-    }
 }
 
 PrinterSelection::PrinterSelection(std::unique_ptr<QPrinter> start, QObject *parent)
@@ -62,6 +62,11 @@ PrinterSelection::~PrinterSelection() = default;
 QString PrinterSelection::pdfPrinterName()
 {
     return QStringLiteral("PDF ファイル");
+}
+
+QString PrinterSelection::sendingPdfPrinterName()
+{
+    return QStringLiteral("PDF ファイル（送付用）");
 }
 
 bool PrinterSelection::isPdfPrinter(const QPrinter &printer)
@@ -99,11 +104,12 @@ std::unique_ptr<QPrinter> PrinterSelection::copyOfCurrent()
     return copy;
 }
 
-void PrinterSelection::adopt(const QPrinter &chosen)
+void PrinterSelection::adopt(const QPrinter &chosen, bool forSending)
 {
     if (m_printing)
         throw UserError(QStringLiteral("Printing in progress"));
     copySettings(chosen, current());
+    m_forSending = forSending && isPdfPrinter(current());
 }
 
 PrintJob::PrintJob(PrinterSelection &selection, const QString &title)

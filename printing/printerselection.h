@@ -17,7 +17,8 @@ class QPrinter;
 // exactly its name. The list of installed printers is taken then, once for the whole run.
 //
 // Besides the system's printers there is always the PDF printer, which writes the pages to a PDF
-// file named at each print; a machine with no printer at all starts on it.
+// file named at each print; where the system names no usable default printer (none at all, or
+// queues but no default among them) the selection starts on it.
 class PrinterSelection : public QObject
 {
     Q_OBJECT
@@ -28,8 +29,10 @@ public:
     PrinterSelection(std::unique_ptr<QPrinter> start, QObject *parent);
     ~PrinterSelection() override;
 
-    // The PDF printer's name, listed after the system's printers.
+    // The PDF printer's name, listed after the system's printers, and the second PDF printer's,
+    // listed after it, which lays the letter out for sending.
     static QString pdfPrinterName();
+    static QString sendingPdfPrinterName();
     static bool isPdfPrinter(const QPrinter &printer);
     // Puts a printer that was the PDF printer back on a system printer: Qt keeps the PDF output
     // otherwise, whatever printer it is then given.
@@ -41,14 +44,18 @@ public:
 
     const QStringList &installedPrinters() const { return m_installed; }
 
-    // Raises "There is no default printer currently selected" while there is no current printer.
+    // Raises "There is no default printer currently selected" while there is no current printer,
+    // which the PDF printer now rules out.
     QPrinter &current();
     // A new printer with the current printer and settings, for a dialog to work on: a dialog
     // that is dismissed then leaves the selection as it was.
     std::unique_ptr<QPrinter> copyOfCurrent();
-    // Makes what a confirmed dialog chose current. Raises "Printing in progress" while a job is
-    // open, and the selection stays as it was.
-    void adopt(const QPrinter &chosen);
+    // Makes what a confirmed dialog chose current; `forSending` when that was the PDF printer for
+    // sending. Raises "Printing in progress" while a job is open, and the selection stays as it
+    // was.
+    void adopt(const QPrinter &chosen, bool forSending);
+    // Whether the current printer is the PDF printer for sending.
+    bool isForSending() const { return m_forSending; }
 
     bool isPrinting() const { return m_printing; }
 
@@ -57,6 +64,7 @@ private:
 
     QStringList m_installed;
     std::unique_ptr<QPrinter> m_current;
+    bool m_forSending = false;
     bool m_printing = false;
 };
 

@@ -10,8 +10,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tools"))
 import check_content  # noqa: E402
 
-US_DATE = ("[Date, e.g. December 16, 2026]", "[日付：米国式で月・日・年の順（例：December 16, 2026）]")
-UK_DATE = ("[Date, e.g. 16 December 2026]", "[日付：英国式で日・月・年の順（例：16 December 2026）]")
+US_DATE = ("[Date, e.g. December 16, 2027]", "[日付：米国式で月・日・年の順（例：December 16, 2027）]")
+UK_DATE = ("[Date, e.g. 16 December 2027]", "[日付：英国式で日・月・年の順（例：16 December 2027）]")
 
 US_LETTER = [
     ("[Your Name]", "[差出人の氏名]"),
@@ -25,7 +25,7 @@ US_LETTER = [
     ("Thank you for the catalog you sent on May 12.", "5月12日にお送りいただいたカタログをありがとうございました。"),
     ("We would like to order the chairs in the color shown on page 4.", "4ページの色の椅子を注文いたします。"),
     ("", ""),
-    ("Sincerely,", "敬具（改まった結び）"),
+    ("Sincerely,", "敬具（改まった結び）　※この下に3～4行あけて署名します"),
     ("", ""),
     ("[Your Name]", "[差出人の氏名]"),
 ]
@@ -55,10 +55,18 @@ EMAIL = [
     ("Best wishes,", "それでは（親しい相手への結び）"),
     ("Ken", "ケン"),
 ]
+CARD = [
+    ("Dear Fiona,", "フィオナへ"),
+    ("", ""),
+    ("Happy Christmas! I've enclosed a photo of our new puppy.", "メリークリスマス！うちの新しい子犬の写真を入れておいたよ。"),
+    ("", ""),
+    ("Love,", "愛をこめて（家族や親しい友人への結び）"),
+    ("Ken", "ケン"),
+]
 
 
 def entries(count, start=1):
-    return [(f"見出し：項目{k} (Item {k})", f"This is phrase number {k}.") for k in range(start, start + count)]
+    return [(f"見出し：項目{k} (This is ...)", f"This is phrase number {k}.") for k in range(start, start + count)]
 
 
 def text(pairs, total):
@@ -85,7 +93,8 @@ class ContentCheck(unittest.TestCase):
         self.templates = {
             "ビジネス/注文（米国式）.etemp.txt": US_LETTER,
             "ビジネス/注文（英国式）.etemp.txt": UK_LETTER,
-            "電子メール/打ち合わせ（米国式）.etemp.txt": EMAIL,
+            "ビジネス/打ち合わせメール（米国式）.etemp.txt": EMAIL,
+            "季節のあいさつ/クリスマスカード（英国式）.etemp.txt": CARD,
         }
         self.dictionaries = {"基本.edic.txt": entries(50)}
 
@@ -122,9 +131,9 @@ class ContentCheck(unittest.TestCase):
             ("ビジネス/注文（英国式）.etemp.txt", UK_LETTER[9],
              "We realize that the chairs in the colour shown on page 4 are popular.", "'realize' is American"),
             ("ビジネス/注文（米国式）.etemp.txt", US_LETTER[9],
-             "We enclose a cheque for the chairs in the color shown on page 4.", "'cheque' is British"),
+             "We are sending a cheque for the chairs in the color shown on page 4.", "'cheque' is British"),
             ("ビジネス/注文（英国式）.etemp.txt", UK_LETTER[9],
-             "We enclose a check for [Amount] for the chairs in the colour shown on page 4.", "by 'check' is American"),
+             "We are sending a check for [Amount] for the chairs in the colour shown on page 4.", "by 'check' is American"),
         ]:
             with self.subTest(fault=fault):
                 self.reset()
@@ -151,7 +160,7 @@ class ContentCheck(unittest.TestCase):
             ("ビジネス/注文（米国式）.etemp.txt", US_DATE, UK_DATE, "does not show the US order"),
             ("ビジネス/注文（英国式）.etemp.txt", UK_DATE, (UK_DATE[0], US_DATE[1]), "does not show the UK order"),
             ("ビジネス/注文（米国式）.etemp.txt", US_DATE, ("", ""), "no date line"),
-            ("電子メール/打ち合わせ（米国式）.etemp.txt", ("", ""), US_DATE, "an e-mail has no date line"),
+            ("ビジネス/打ち合わせメール（米国式）.etemp.txt", ("", ""), US_DATE, "an e-mail has no date line"),
             ("ビジネス/注文（英国式）.etemp.txt", UK_LETTER[8],
              ("Thank you for the catalogue you sent on May 12.", UK_LETTER[8][1]), "month before day"),
         ]:
@@ -199,7 +208,7 @@ class ContentCheck(unittest.TestCase):
 
     def test_dictionaries(self):
         with self.subTest("an unmarked British phrase"):
-            self.dictionaries["基本.edic.txt"][4] = ("見出し：色 (Colour)", "What colour would you like?")
+            self.dictionaries["基本.edic.txt"][4] = ("見出し：色 (What colour ...)", "What colour would you like?")
             self.assertFinds("does not say （米） or （英）")
         with self.subTest("a title in an unmarked phrase"):
             self.reset()
@@ -207,16 +216,154 @@ class ContentCheck(unittest.TestCase):
             self.assertFinds("does not say （米） or （英）")
         with self.subTest("a marked phrase of the other side"):
             self.reset()
-            self.dictionaries["基本.edic.txt"][4] = ("見出し：お詫び（英） (Apology)", "We apologize for the delay.")
+            self.dictionaries["基本.edic.txt"][4] = ("見出し：お詫び（英） (We apologize ...)", "We apologize for the delay.")
             self.assertFinds("'apologize' is American")
         with self.subTest("the same phrase in two dictionaries"):
             self.reset()
-            self.dictionaries["他.edic.txt"] = entries(49, 100) + [("見出し：別 (Other)", "This is phrase number 7.")]
+            self.dictionaries["他.edic.txt"] = entries(49, 100) + [("見出し：別", "This is phrase number 7.")]
             self.assertFinds("the same phrase as")
-        with self.subTest("a heading without its English gist"):
+        with self.subTest("a heading without its category"):
             self.reset()
-            self.dictionaries["基本.edic.txt"][4] = ("見出し：項目5", "This is phrase number 5.")
+            self.dictionaries["基本.edic.txt"][4] = ("項目5 (This is)", "This is phrase number 5.")
             self.assertFinds("a heading reads")
+        with self.subTest("a gist that does not quote the phrase"):
+            self.reset()
+            self.dictionaries["基本.edic.txt"][4] = ("見出し：項目5 (Number five)", "This is phrase number 5.")
+            self.assertFinds("does not quote the phrase's first words")
+
+    def test_headings_with_and_without_gist_pass(self):
+        for heading in ["見出し：項目5", "見出し：項目5 (This is phrase ...)", "見出し：項目5 (This is phrase number 5.)",
+                        "見出し：項目5（ていねい） (This is ...)"]:
+            with self.subTest(heading=heading):
+                self.reset()
+                self.dictionaries["基本.edic.txt"][4] = (heading, "This is phrase number 5.")
+                self.assertEqual(self.problems(), [])
+
+    def test_one_country_phrases(self):
+        for entry, message in [
+            (("結語：結び (Sincerely)", "Sincerely,"), "does not say （米） or （英）"),
+            (("敬辞：宛名 (Dear ...)", "Dear [Surname]:"), "does not say （米） or （英）"),
+            (("お礼：面会 (Thank you)", "Thank you for taking the time to meet with me."), "does not say （米） or （英）"),
+            (("予定：週末 (We are)", "We are closed at the weekend."), "does not say （米） or （英）"),
+            (("招待：パーティー (We would)", "We would love you to come."), "does not say （米） or （英）"),
+            (("結語：結び（英） (Sincerely)", "Sincerely,"), "is American in a phrase marked UK"),
+            (("結語：結び（米） (Cheers)", "Cheers,"), "is British in a phrase marked US"),
+            (("予定：週末（英） (We are)", "We are closed on the weekend."), "'on the weekend' is American"),
+        ]:
+            with self.subTest(phrase=entry[1]):
+                self.reset()
+                self.dictionaries["基本.edic.txt"][4] = entry
+                self.assertFinds(message)
+        for entry in [("日程：面会 (Could we)", "Could we arrange a meeting with you next week?"),
+                      ("結語：結び（英） (Cheers)", "Cheers,"), ("結語：結び (Regards)", "Regards,")]:
+            with self.subTest(sound=entry[1]):
+                self.reset()
+                self.dictionaries["基本.edic.txt"][4] = entry
+                self.assertEqual(self.problems(), [])
+
+    def test_placeholders(self):
+        us, line = "ビジネス/注文（米国式）.etemp.txt", US_LETTER[8]
+        for fault, message in [
+            (("Thank you for the catalog you sent on [Day].", "[日]にお送りいただいたカタログをありがとうございました。"),
+             "[Day] is the day of the month"),
+            (("Thank you for the catalog you sent on [Month] [Date].",
+              "[月][日付]にお送りいただいたカタログをありがとうございました。"), "[Date] is a whole date"),
+            (("Thank you for the catalog you sent on [Month] [Day].", "[月]にお送りいただいたカタログをありがとうございました。"),
+             "1 × [Day] in the letter line, 0 × [日] in its translation"),
+            (("Thank you for the catalog you sent on [Weekday].", "お送りいただいたカタログをありがとうございました。"),
+             "× [Weekday] in the letter line"),
+            (("Thank you for the [item] you sent.", "お送りいただいた[品物]をありがとうございました。"), "not in Title Case"),
+            (("Thank you for the catalog. ※", "カタログをありがとうございました。"), "belongs in the translation"),
+        ]:
+            with self.subTest(fault=fault[0]):
+                self.reset()
+                self.templates[us] = replaced(self.templates[us], line, fault)
+                self.assertFinds(message)
+        with self.subTest("a day of the week and of the month, each with its own form"):
+            self.reset()
+            self.templates[us] = replaced(self.templates[us], line, (
+                "Thank you for the catalog you sent on [Weekday], [Month] [Day].",
+                "[月][日]（[曜日]）にお送りいただいたカタログをありがとうございました。"))
+            self.assertEqual(self.problems(), [])
+        with self.subTest("a phrase with [Day] for the day of the week"):
+            self.reset()
+            self.dictionaries["基本.edic.txt"][4] = ("日程：日時 (Would)", "Would [Day] suit you?")
+            self.assertFinds("[Day] is the day of the month")
+
+    def test_enclosures(self):
+        us, uk = "ビジネス/注文（米国式）.etemp.txt", "ビジネス/注文（英国式）.etemp.txt"
+        encloses = ("We enclose our order form.", "注文書を同封いたします。")
+        for name, note, message in [
+            (us, None, "no enclosure line ('Enclosure: ...')"),
+            (uk, None, "no enclosure line ('Enc.: ...')"),
+            (us, ("Enc.: Order form", "同封物：注文書"), "a US enclosure line reads 'Enclosure: ...'"),
+            (uk, ("Enclosure: Order form", "同封物：注文書"), "a UK enclosure line reads 'Enc.: ...'"),
+            (uk, ("Encs.: Order form, price list", "同封物：注文書、価格表"), "a UK enclosure line reads 'Enc.: ...'"),
+            (us, ("Enclosure: Order form", "注文書"), "starts with 同封物："),
+        ]:
+            with self.subTest(name=name, note=note):
+                self.reset()
+                pairs = self.templates[name]
+                self.templates[name] = pairs[:9] + [encloses] + pairs[10:] + ([note] if note else [])
+                self.assertFinds(message)
+        for name, note in [(us, ("Enclosure: Order form", "同封物：注文書")),
+                           (us, ("Enclosures: Order form, price list", "同封物：注文書、価格表")),
+                           (uk, ("Enc.: Order form", "同封物：注文書")),
+                           (uk, ("Enc.: Order form, price list", "同封物：注文書、価格表"))]:
+            with self.subTest(sound=note[0]):
+                self.reset()
+                pairs = self.templates[name]
+                self.templates[name] = pairs[:9] + [encloses] + pairs[10:] + [note]
+                self.assertEqual(self.problems(), [])
+        with self.subTest("the enclosure line above the closing"):
+            self.reset()
+            pairs = self.templates[us]
+            self.templates[us] = pairs[:9] + [encloses, ("Enclosure: Order form", "同封物：注文書")] + pairs[10:]
+            self.assertFinds("comes under the signature")
+        with self.subTest("an e-mail that encloses"):
+            self.reset()
+            email = "ビジネス/打ち合わせメール（米国式）.etemp.txt"
+            self.templates[email] = replaced(EMAIL, EMAIL[4], ("I enclose the agenda.", "議題を同封します。"))
+            self.assertFinds("an e-mail attaches")
+
+    def test_cards_and_emails(self):
+        card = "季節のあいさつ/クリスマスカード（英国式）.etemp.txt"
+        for name, pairs, message in [
+            (card, [("[Your Address]", "[差出人の住所]")] + CARD, "a card has no address block"),
+            (card, CARD[:2] + [UK_DATE] + CARD[2:], "a card has no date line"),
+            ("個人・友人/誕生日カード（英国式）.etemp.txt", CARD[:2] + [UK_DATE] + CARD[2:], "a card has no date line"),
+            ("ビジネス/打ち合わせ（米国式）.etemp.txt", EMAIL, "the name does not end in メール"),
+            ("ビジネス/打ち合わせメール（米国式）.etemp.txt", replaced(US_LETTER, US_DATE, ("", "")),
+             "an e-mail starts with its subject line"),
+        ]:
+            with self.subTest(name=name, message=message):
+                self.reset()
+                self.templates.pop(card) if name == card else None
+                self.templates.pop("ビジネス/打ち合わせメール（米国式）.etemp.txt")
+                self.templates[name] = pairs
+                self.assertFinds(message)
+        with self.subTest("a card elsewhere, named as one, without a date line"):
+            self.reset()
+            self.templates["個人・友人/誕生日カード（英国式）.etemp.txt"] = self.templates.pop(card)
+            self.assertEqual(self.problems(), [])
+        with self.subTest("a statement of purpose: a title, no date, no salutation"):
+            self.reset()
+            self.templates["留学・ホームステイ/志望動機書（米国式）.etemp.txt"] = [
+                ("Statement of Purpose", "志望動機書"), ("", ""),
+                ("I want to study urban planning because my town flooded.", "町が水害にあったので、都市計画を学びたいと考えています。")]
+            self.assertEqual(self.problems(), [])
+        with self.subTest("a letter of the same words is not a statement of purpose"):
+            self.reset()
+            self.templates["留学・ホームステイ/志望の手紙（米国式）.etemp.txt"] = [
+                ("Statement of Purpose", "志望動機書"), ("", ""),
+                ("I want to study urban planning because my town flooded.", "町が水害にあったので、都市計画を学びたいと考えています。")]
+            problems = self.problems()
+            self.assertTrue(any("no date line" in problem for problem in problems), problems)
+            self.assertTrue(any("0 salutation lines" in problem for problem in problems), problems)
+        with self.subTest("a letter in the card folder still is a card"):
+            self.reset()
+            self.templates[card] = self.templates.pop("ビジネス/注文（英国式）.etemp.txt")
+            self.assertFinds("a card has")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 // Loaded with LD_PRELOAD into a test program: makes one chosen system call fail, as a failing
 // disk would, for files whose path holds a chosen text. The test sets both through
 // failshim_set(), and up to two more calls through failshim_also(); until then every call passes
-// through.
+// through. A program started by a test gets its rule from FAILSHIM_RULE ("call:path:error"). The
+// calls "pwrite-pause" and "fdatasync-pause" stop the program for good at the matching call (a
+// pwrite after writing half), once the file named by FAILSHIM_PAUSED is made: a test kills it there.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -94,6 +96,18 @@ int openWith(const char *name, int dirfd, const char *path, int flags, mode_t mo
     return next<int (*)(int, const char *, int, mode_t)>(name)(dirfd, path, flags, mode);
 }
 
+// The program stops here for good; the test that waits for the mark kills it.
+void pauseForKill()
+{
+    if (const char *mark = std::getenv("FAILSHIM_PAUSED")) {
+        const int fd = next<int (*)(const char *, int, mode_t)>("open")(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            next<int (*)(int)>("close")(fd);
+    }
+    for (;;)
+        ::pause();
+}
+
 }
 
 extern "C" {
@@ -183,6 +197,10 @@ ssize_t pwrite(int fd, const void *data, size_t size, off_t offset)
     }
     if (fails("pwrite") && fdMatches(fd))
         return fail();
+    if (fails("pwrite-pause") && fdMatches(fd)) {
+        next<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite")(fd, data, size / 2, offset);
+        pauseForKill();
+    }
     return next<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite")(fd, data, size, offset);
 }
 
@@ -195,6 +213,8 @@ int fdatasync(int fd)
 {
     if (fails("fdatasync") && fdMatches(fd))
         return fail();
+    if (fails("fdatasync-pause") && fdMatches(fd))
+        pauseForKill();
     return next<int (*)(int)>("fdatasync")(fd);
 }
 
@@ -233,6 +253,22 @@ int rename(const char *from, const char *to)
     if (fails("rename") && pathMatches(to))
         return fail();
     return next<int (*)(const char *, const char *)>("rename")(from, to);
+}
+
+}
+
+namespace {
+
+__attribute__((constructor)) void ruleFromEnvironment()
+{
+    const char *rule = std::getenv("FAILSHIM_RULE");
+    if (!rule)
+        return;
+    char call[32] = {};
+    char path[4096] = {};
+    int error = 0;
+    if (std::sscanf(rule, "%31[^:]:%4095[^:]:%d", call, path, &error) >= 2)
+        failshim_set(call, path, error);
 }
 
 }

@@ -193,9 +193,12 @@ void TestDocument::saveWithNameWritesAtOnce()
     run(form, "FileSave");
     QVERIFY(answer.allAnswered());
 
-    // Unmodified, changed on disk meanwhile: Save still writes, and asks nothing.
+    // Unmodified, changed on disk meanwhile: Save still writes, once the user says it may.
     writeFileBytes(file, "changed elsewhere");
+    answer.then(press(QMessageBox::Yes));
     run(form, "FileSave");
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().constLast().text, QStringLiteral("このファイルはほかのプログラムで変更されています。上書きしますか？"));
     QCOMPARE(readFileBytes(file), QByteArray("\r\n"));
 
     typeLetter(form, QStringLiteral("Hello"));
@@ -209,7 +212,7 @@ void TestDocument::saveWithNameWritesAtOnce()
     run(form, "EditClear");
     run(form, "FileSave");
     QCOMPARE(readFileBytes(file), QByteArray());
-    QCOMPARE(answer.seen().size(), 2);
+    QCOMPARE(answer.seen().size(), 3);
 }
 
 void TestDocument::saveAsTakesNameAsTyped()
@@ -281,7 +284,10 @@ void TestDocument::unsavableCharacters()
     ModalAnswerer answers;
     answers.then(chooseFile(file));
     run(form, "FileSaveAs");
-    writeFileBytes(file, "old");
+    form.Memo->selectAll();
+    form.Memo->insertPlainText(QStringLiteral("old"));
+    run(form, "FileSave");
+    QCOMPARE(readFileBytes(file), QByteArray("old"));
 
     form.Memo->selectAll();
     form.Memo->insertPlainText(PastedLetter);
@@ -770,10 +776,13 @@ void TestDocument::openZeroAndNulBytes()
     writeFileBytes(file, QByteArray("a\x1A" "b\r\nc\0d\r\ne", 10));
     TForm1 form;
     ModalAnswerer answer;
-    answer.then(chooseFile(file));
+    answer.then(chooseFile(file)).then(press(QMessageBox::Ok));
     run(form, "FileOpen");
     QVERIFY(answer.allAnswered());
     QCOMPARE(form.letterText(), QStringLiteral("a\x1A" "b\nc"));
+    QCOMPARE(answer.seen().constLast().text,
+             QStringLiteral("このファイルには NUL 文字があり、そこから先の 4 バイトは読み込んでいません。\n"
+                            "このまま上書き保存すると、その部分は失われます。"));
 }
 
 void TestDocument::openEmptyFileOverEmptyLetterKeepsFlag()

@@ -30,7 +30,9 @@ void TestEndOfRun::lookupReadStopsWhenTheRunEnds()
     writeFileBytes(edict, entry.repeated(300000));
     QVERIFY(Edict::read(edict));
 
-    QFuture<LookupDictionaries::Shared> read = LookupDictionaries::load({edict, QString(), QString()});
+    LookupDictionaries::Paths paths;
+    paths.edict = edict;
+    QFuture<LookupDictionaries::Shared> read = LookupDictionaries::load(paths);
     QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     QCoreApplication::exec();
     read.waitForFinished();

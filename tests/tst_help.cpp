@@ -237,7 +237,7 @@ void TestHelp::aboutBoxLabels_data()
     const QString pGothic = QStringLiteral("ＭＳ Ｐゴシック");
     QTest::newRow("Label1") << "Label1" << QPoint(40, 16) << QSize() << "Corvana (CRVN)" << arial << 16 << true
                             << QColor(255, 255, 0);
-    QTest::newRow("Label2") << "Label2" << QPoint(136, 40) << QSize() << "Version 1.0" << arial << 13 << true
+    QTest::newRow("Label2") << "Label2" << QPoint(136, 40) << QSize() << "Version 1.0.1" << arial << 13 << true
                             << QColor(255, 0, 0);
     QTest::newRow("Label3") << "Label3" << QPoint(96, 64) << QSize() << "by the Corvana team" << arial << 13 << true
                             << QColor(0, 255, 255);
@@ -419,25 +419,31 @@ void TestHelp::everyShowingIsTheSame()
 }
 
 // The desktop's own opener, xdg-open, as a machine gives it: none at all (Qt then finds no
-// browser either), one that fails as it does where no browser is installed, and one that opens.
+// browser either), one that fails at once as it does where no browser is installed, one that
+// opens, and one that waits for the browser it ran and ends with a failure when that is closed.
 void TestHelp::desktopThatCannotOpen_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("xdgOpen");  // the script's exit code; empty: no xdg-open
+    QTest::addColumn<QString>("runs");     // seconds the script runs before it ends
     QTest::addColumn<QString>("named");    // what the message names; empty: no message
     const QString manual = manualUrl().toLocalFile();
     const QString support = supportPage().toString();
-    QTest::newRow("manual, no xdg-open") << "HelpRef" << QString() << manual;
-    QTest::newRow("support page, no xdg-open") << "GetTemplate1" << QString() << support;
-    QTest::newRow("manual, xdg-open finds no browser") << "HelpBtn" << "3" << manual;
-    QTest::newRow("support page, xdg-open finds no browser") << "Getmore1" << "3" << support;
-    QTest::newRow("manual opened") << "HelpRef" << "0" << QString();
+    const QString ran = QString::number((BrowserStartMs + 500) / 1000.0);
+    QTest::newRow("manual, no xdg-open") << "HelpRef" << QString() << "0" << manual;
+    QTest::newRow("support page, no xdg-open") << "GetTemplate1" << QString() << "0" << support;
+    QTest::newRow("manual, xdg-open finds no browser") << "HelpBtn" << "3" << "0" << manual;
+    QTest::newRow("support page, xdg-open finds no browser") << "Getmore1" << "3" << "0" << support;
+    QTest::newRow("manual opened") << "HelpRef" << "0" << "0" << QString();
+    QTest::newRow("manual read, browser closed") << "HelpRef" << "3" << ran << QString();
+    QTest::newRow("support page read, browser closed") << "GetTemplate1" << "1" << ran << QString();
 }
 
 void TestHelp::desktopThatCannotOpen()
 {
     QFETCH(QString, command);
     QFETCH(QString, xdgOpen);
+    QFETCH(QString, runs);
     QFETCH(QString, named);
     setSystemOpener({});
     QTemporaryDir bin;
@@ -451,9 +457,12 @@ void TestHelp::desktopThatCannotOpen()
             qputenv("BROWSER", browser);
     });
     const QString asked = bin.filePath(QStringLiteral("asked"));
+    const QString ended = bin.filePath(QStringLiteral("ended"));
     if (!xdgOpen.isEmpty()) {
         writeFileBytes(bin.filePath(QStringLiteral("xdg-open")),
-                       QStringLiteral("#!/bin/sh\nprintf %s \"$1\" > '%1'\nexit %2\n").arg(asked, xdgOpen).toUtf8());
+                       QStringLiteral("#!/bin/sh\nprintf %s \"$1\" > '%1'\n/bin/sleep %3\n: > '%4'\nexit %2\n")
+                           .arg(asked, xdgOpen, runs, ended)
+                           .toUtf8());
         QFile::setPermissions(bin.filePath(QStringLiteral("xdg-open")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
@@ -464,9 +473,11 @@ void TestHelp::desktopThatCannotOpen()
     form.action(command)->trigger();
     if (!xdgOpen.isEmpty()) {
         QTRY_VERIFY(QFile::exists(asked));
-        QTRY_COMPARE(readFileBytes(asked), named.isEmpty() ? manualUrl().toLocalFile().toUtf8() : named.toUtf8());
+        const QString target = command.startsWith(QLatin1String("Help")) ? manualUrl().toLocalFile() : supportPage().toString();
+        QTRY_COMPARE(readFileBytes(asked), target.toUtf8());
     }
     if (named.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ended), 10000);
         QTest::qWait(500);
         QVERIFY(answer.seen().isEmpty());
         return;

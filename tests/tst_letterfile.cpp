@@ -280,7 +280,7 @@ void TestLetterFile::fullDiskKeepsOldFile()
         const rlimit cap{4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &cap);
         const QString error = errorOf([&] { LetterFile::write(path, QByteArray(100000, 'y')); });
-        ::_exit(error == QStringLiteral("Stream write error (元のファイルは保存前のまま残っています)") ? 0 : 1);
+        ::_exit(error == QStringLiteral("Stream write error (ファイルの大きさが上限を超えます。元のファイルは保存前のまま残っています)") ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);

@@ -207,7 +207,7 @@ void TestLinePairs::fileLockedByWriter()
     ::close(writer);
 
     QCOMPARE(failure.code, EWOULDBLOCK);
-    QCOMPARE(failure.text, QStringLiteral("I/O error %1").arg(EWOULDBLOCK));
+    QCOMPARE(failure.text, QStringLiteral("ほかのプログラムがこのファイルを使用中です"));
     QCOMPARE(readFailure(path).code, 0);
 }
 

@@ -63,10 +63,11 @@ ModalAnswerer::Answer answerPrintDialog(bool confirm, int copies = 0)
     return [confirm, copies](QWidget *modal) {
         auto *dialog = qobject_cast<QPrintDialog *>(modal);
         QVERIFY2(dialog, "expected the print dialog");
-        // The PDF printer is Qt's file printer, last in the list, without Qt's box for the file.
+        // The PDF printers are last in the list, without Qt's box for the file.
         auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
-        QVERIFY2(printers && printers->count() > 0, "the print dialog lists no printer");
-        QCOMPARE(printers->itemText(printers->count() - 1), QStringLiteral("PDF ファイル"));
+        QVERIFY2(printers && printers->count() > 1, "the print dialog lists no printer");
+        QCOMPARE(printers->itemText(printers->count() - 2), QStringLiteral("PDF ファイル"));
+        QCOMPARE(printers->itemText(printers->count() - 1), QStringLiteral("PDF ファイル（送付用）"));
         for (const char *name : {"filename", "lOutput", "fileBrowser"}) {
             auto *widget = dialog->findChild<QWidget *>(QLatin1String(name));
             QVERIFY2(widget && widget->isHidden(), name);
@@ -409,6 +410,8 @@ void TestPrint::headerAndTitleNameTheCurrentDocument_data()
     QTest::newRow("opened, then saved under another name") << "open first,saveAs second" << "second";
     QTest::newRow("opened, then New") << "open first,new" << "";
     QTest::newRow("saved, then an Open dismissed") << "saveAs first,cancelOpen" << "first";
+    QTest::newRow("opened, then a template loaded") << "open first,template" << "";
+    QTest::newRow("template loaded, then saved") << "open first,template,saveAs second" << "second";
 }
 
 void TestPrint::headerAndTitleNameTheCurrentDocument()
@@ -432,6 +435,15 @@ void TestPrint::headerAndTitleNameTheCurrentDocument()
             printing.open(path(parts[1]));
         } else if (parts[0] == QLatin1String("new")) {
             printing.form.action(QStringLiteral("FileNew"))->trigger();
+            printing.form.Memo->setPlainText(QStringLiteral("Dear Ann,\n"));
+        } else if (parts[0] == QLatin1String("template")) {
+            // A template whose letter is the one line the print-out is checked for.
+            const QString file = printing.dir.filePath(QStringLiteral("one.etemp"));
+            writeFileBytes(file, "Dear Ann,\r\n");
+            ModalAnswerer answer;
+            answer.then(chooseFile(file));
+            printing.form.action(QStringLiteral("TempLoad"))->trigger();
+            QVERIFY(answer.allAnswered());
             printing.form.Memo->setPlainText(QStringLiteral("Dear Ann,\n"));
         } else if (parts[0] == QLatin1String("cancelOpen")) {
             ModalAnswerer answer;
@@ -739,7 +751,8 @@ ModalAnswerer::Answer answerPdfDialog(QString *shown, const QString &path)
 
 }
 
-// A machine with no printer at all: both dialogs offer the PDF printer alone and start on it.
+// A machine with no printer at all: both dialogs offer the PDF printers alone and start on the
+// first.
 // The file is named in a save dialog, the letter's own name with ".pdf" or "letter.pdf"; the
 // setup dialog's paper and orientation apply to it.
 void TestPrint::pdfPrinterWithoutAnyPrinter()
@@ -753,7 +766,7 @@ void TestPrint::pdfPrinterWithoutAnyPrinter()
     ModalAnswerer setup;
     setup.then(answerSetupDialog(true, [](PrinterSetupBox *dialog) {
         auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printerName"));
-        QCOMPARE(printers->count(), 1);
+        QCOMPARE(printers->count(), 2);
         QCOMPARE(printers->currentText(), QStringLiteral("PDF ファイル"));
         auto *paper = dialog->findChild<QComboBox *>(QStringLiteral("paperSize"));
         for (int i = 0; i < paper->count(); ++i) {

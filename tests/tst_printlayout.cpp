@@ -1,4 +1,5 @@
 #include "printing/letterprintlayout.h"
+#include "printing/sendinglayout.h"
 
 #include <QtTest>
 
@@ -15,7 +16,38 @@ private slots:
     void placements_data();
     void placements();
     void rowHeightOutOfRangeIsRefused();
+
+    void sendingPages_data();
+    void sendingPages();
+    void sendingClosing_data();
+    void sendingClosing();
+    void sendingTitle_data();
+    void sendingTitle();
+    void sendingMargins_data();
+    void sendingMargins();
 };
+
+namespace {
+
+// Rows written as one character each: "x" text, "." blank, "K" the first row kept together.
+QList<bool> blankRows(const QString &rows)
+{
+    QList<bool> blank;
+    for (QChar row : rows)
+        blank.append(row == QLatin1Char('.'));
+    return blank;
+}
+
+// The placements as "page:row", "-" for a dropped row.
+QString shown(const QList<SendingLayout::Placement> &placed)
+{
+    QStringList parts;
+    for (const SendingLayout::Placement &place : placed)
+        parts << (place.page == 0 ? QStringLiteral("-") : QStringLiteral("%1:%2").arg(place.page).arg(place.row));
+    return parts.join(QLatin1Char(' '));
+}
+
+}
 
 void TestPrintLayout::figures_data()
 {
@@ -119,6 +151,106 @@ void TestPrintLayout::rowHeightOutOfRangeIsRefused()
     const LetterPrintLayout tallest(500000, 72000, INT_MAX, 5100);
     QCOMPARE(tallest.rowHeight(), 700000000);
     QCOMPARE(tallest.headerRect().bottom() + 1, 1400000000);
+}
+
+void TestPrintLayout::sendingPages_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<int>("closingRow");
+    QTest::addColumn<int>("perPage");
+    QTest::addColumn<int>("keepFrom");
+    QTest::addColumn<QString>("placed");
+
+    QTest::newRow("fits on one page") << "xx.xx.x" << 6 << 10 << 3 << "1:0 1:1 1:2 1:3 1:4 1:5 1:6";
+    QTest::newRow("closing alone would open page 2: two lines go with it")
+        << "xxxx.x" << 5 << 5 << 2 << "1:0 1:1 2:0 2:1 2:2 2:3";
+    QTest::newRow("closing and signature, blanks between")
+        << "xxxxx.x.x" << 6 << 7 << 3 << "1:0 1:1 1:2 2:0 2:1 2:2 2:3 2:4 2:5";
+    QTest::newRow("a page does not start with a blank row") << "xxx.xx" << -1 << 3 << 2 << "1:0 1:1 1:2 - 2:0 2:1";
+    QTest::newRow("no closing: the last line keeps two before it")
+        << "xxxxxxx" << -1 << 5 << 4 << "1:0 1:1 1:2 1:3 2:0 2:1 2:2";
+    QTest::newRow("kept rows longer than a page flow on") << "xxxxxxx" << 1 << 3 << 0 << "1:0 1:1 1:2 2:0 2:1 2:2 3:0";
+    QTest::newRow("kept rows starting a page stay") << "xxxxxx" << 5 << 3 << 3 << "1:0 1:1 1:2 2:0 2:1 2:2";
+    QTest::newRow("trailing blank rows are dropped") << "xx.." << 1 << 2 << 0 << "1:0 1:1 - -";
+    QTest::newRow("blank rows on page 1 are kept") << "..xx" << -1 << 5 << 2 << "1:0 1:1 1:2 1:3";
+    QTest::newRow("no text at all") << "..." << -1 << 2 << -1 << "- - -";
+    QTest::newRow("one row to a page") << "xxx" << -1 << 1 << 0 << "1:0 2:0 3:0";
+}
+
+void TestPrintLayout::sendingPages()
+{
+    QFETCH(QString, rows);
+    QFETCH(int, closingRow);
+    QFETCH(int, perPage);
+    QFETCH(int, keepFrom);
+    const QList<bool> blank = blankRows(rows);
+    QCOMPARE(SendingLayout::keepFrom(blank, closingRow), keepFrom);
+    QTEST(shown(SendingLayout::paginate(blank, keepFrom, perPage)), "placed");
+}
+
+void TestPrintLayout::sendingClosing_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("closing");
+
+    const QStringList body = {QStringLiteral("Dear Ms. Bennett,"), QString(), QStringLiteral("Thank you for your letter.")};
+    QTest::newRow("Sincerely") << body + QStringList{QString(), "Sincerely,", QString(), "Akiko Tanaka"} << 4;
+    QTest::newRow("British, with a title") << body + QStringList{"Yours faithfully,", "", "Akiko Tanaka", "Sales Manager",
+                                                                 "Northfield Trading"} << 3;
+    QTest::newRow("a closing without its comma") << body + QStringList{"Best regards", "Ken"} << 3;
+    QTest::newRow("a postscript after the signature")
+        << body + QStringList{"Kind regards,", "Ken", "", "P.S. See you in May."} << 3;
+    QTest::newRow("a closing no list names") << body + QStringList{"Yours ever,", "Ken"} << 3;
+    QTest::newRow("the salutation is no closing") << QStringList{"Dear Ken,", "", "See you soon."} << -1;
+    QTest::newRow("a Japanese letter") << QStringList{"拝啓", "お元気ですか。", "敬具"} << 2;
+    QTest::newRow("no closing") << body << -1;
+    QTest::newRow("empty") << QStringList() << -1;
+}
+
+void TestPrintLayout::sendingClosing()
+{
+    QFETCH(QStringList, lines);
+    QTEST(SendingLayout::closingLine(lines), "closing");
+}
+
+void TestPrintLayout::sendingTitle_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("title");
+
+    const QString saved = QStringLiteral("/home/akiko/letters/cover letter.txt");
+    QTest::newRow("subject line") << QStringList{"Dear Sir,", "Subject: Order No. 1452"} << saved << "Order No. 1452";
+    QTest::newRow("Re line, any case") << QStringList{"RE:  Your visit in May "} << saved << "Your visit in May";
+    QTest::newRow("Japanese subject") << QStringList{"件名：見積もりのお願い"} << QString() << "見積もりのお願い";
+    QTest::newRow("empty subject: the file name") << QStringList{"Subject:"} << saved << "cover letter";
+    QTest::newRow("no subject: the file name") << QStringList{"Dear Sir,"} << saved << "cover letter";
+    QTest::newRow("a word that only starts like one") << QStringList{"Regarding: none", "Research: x"} << QString() << "";
+    QTest::newRow("never saved, no subject") << QStringList{"Dear Sir,"} << QString() << "";
+}
+
+void TestPrintLayout::sendingTitle()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, document);
+    QTEST(SendingLayout::titleOf(lines, document), "title");
+}
+
+void TestPrintLayout::sendingMargins_data()
+{
+    QTest::addColumn<QPageSize>("paper");
+    QTest::addColumn<double>("mm");
+    QTest::newRow("A4") << QPageSize(QPageSize::A4) << 25.0;
+    QTest::newRow("B5") << QPageSize(QPageSize::JisB5) << 25.0;
+    QTest::newRow("Letter") << QPageSize(QPageSize::Letter) << 25.4;
+    QTest::newRow("Legal") << QPageSize(QPageSize::Legal) << 25.4;
+}
+
+void TestPrintLayout::sendingMargins()
+{
+    QFETCH(QPageSize, paper);
+    QFETCH(double, mm);
+    QCOMPARE(SendingLayout::marginsMm(paper), QMarginsF(mm, mm, mm, mm));
 }
 
 QTEST_APPLESS_MAIN(TestPrintLayout)

@@ -30,6 +30,7 @@ namespace {
 const QString DefaultQueue = QStringLiteral("CorvanaPDF");
 const QString OtherQueue = QStringLiteral("CorvanaDraft");
 const char ChildArgument[] = "--child-without-printers";
+const char NoDefaultArgument[] = "--child-without-default";
 
 // The scheduler, its socket and the folder its queues write into; set up by main() before
 // anything asks CUPS, since the CUPS client keeps its server for the life of a process.
@@ -163,8 +164,9 @@ ModalAnswerer::Answer confirmPrintDialog(const QString &printerShown, const QStr
         QVERIFY2(printers, "the print dialog has no printer list");
         QCOMPARE(printers->currentText(), printerShown);
         // The PDF printer always comes after the system's printers.
-        QCOMPARE(printers->itemText(printers->count() - 1), QStringLiteral("PDF ファイル"));
-        QVERIFY(printers->findText(DefaultQueue) >= 0 && printers->findText(DefaultQueue) < printers->count() - 2);
+        QCOMPARE(printers->itemText(printers->count() - 2), QStringLiteral("PDF ファイル"));
+        QCOMPARE(printers->itemText(printers->count() - 1), QStringLiteral("PDF ファイル（送付用）"));
+        QVERIFY(printers->findText(DefaultQueue) >= 0 && printers->findText(DefaultQueue) < printers->count() - 3);
         if (!choose.isEmpty())
             printers->setCurrentIndex(printers->findText(choose));
         if (copies > 0)
@@ -201,6 +203,7 @@ private slots:
     void bothDialogsShareThePrinterChoice();
     void pdfPrinterBesideTheQueues();
     void noPrinterInstalled();
+    void queuesWithoutDefault();
 
 private:
     QString printCommand(TForm1 &form, const ModalAnswerer::Answer &printDialog);
@@ -329,8 +332,9 @@ void TestPrintService::bothDialogsShareThePrinterChoice()
             QVERIFY(dialog);
             auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printerName"));
             QCOMPARE(printers->currentText(), DefaultQueue);
-            QCOMPARE(printers->itemText(printers->count() - 1), QStringLiteral("PDF ファイル"));
-            QVERIFY(printers->findText(OtherQueue) < printers->count() - 1);
+            QCOMPARE(printers->itemText(printers->count() - 2), QStringLiteral("PDF ファイル"));
+            QCOMPARE(printers->itemText(printers->count() - 1), QStringLiteral("PDF ファイル（送付用）"));
+            QVERIFY(printers->findText(OtherQueue) < printers->count() - 2);
             printers->setCurrentIndex(printers->findText(OtherQueue));
             dialog->findChild<QRadioButton *>(QStringLiteral("landscape"))->setChecked(true);
             dialog->accept();
@@ -443,8 +447,8 @@ void TestPrintService::pdfPrinterBesideTheQueues()
     QCOMPARE(completedJobs(DefaultQueue), queued + 2);
 }
 
-// A machine with no print scheduler at all: both dialogs offer the PDF printer alone, and start
-// on it.
+// A machine with no print scheduler at all: both dialogs offer the PDF printers alone, and start
+// on the first.
 void TestPrintService::noPrinterInstalled()
 {
     QProcess child;
@@ -457,6 +461,78 @@ void TestPrintService::noPrinterInstalled()
     QVERIFY(child.waitForFinished(120000));
     const QByteArray log = child.readAll();
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, log.constData());
+}
+
+// Queues but no default among them: the user's default names a queue the scheduler does not
+// have. Run in a process of its own, which takes its default at its first look.
+void TestPrintService::queuesWithoutDefault()
+{
+    if (const QString missing = serviceMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PRINTER"), QStringLiteral("CorvanaGone"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(NoDefaultArgument), m_dir.path()});
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray log = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, log.constData());
+}
+
+// Both dialogs open on the PDF printer with the queues before it, and it prints: no
+// "There is no default printer currently selected".
+class ChildWithoutDefault : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ChildWithoutDefault(QString folder) : m_folder(std::move(folder)) {}
+
+private slots:
+    void pdfPrinterChosenWithTheQueuesBeside();
+
+private:
+    QString m_folder;
+};
+
+void ChildWithoutDefault::pdfPrinterChosenWithTheQueuesBeside()
+{
+    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    QVERIFY2(installed.contains(DefaultQueue) && installed.contains(OtherQueue), qPrintable(installed.join(u' ')));
+    QVERIFY(PrinterSelection::usableDefault(installed, QPrinterInfo::defaultPrinterName()).isEmpty());
+
+    TForm1 form;
+    form.Memo->setPlainText(QStringLiteral("Dear Ann,\n"));
+    const auto listsTheQueues = [](QComboBox *printers) {
+        QVERIFY(printers);
+        QCOMPARE(printers->currentText(), QStringLiteral("PDF ファイル"));
+        QVERIFY(printers->findText(DefaultQueue) >= 0 && printers->findText(OtherQueue) >= 0);
+    };
+    ModalAnswerer setup;
+    setup.then([&](QWidget *modal) {
+        listsTheQueues(modal->findChild<QComboBox *>(QStringLiteral("printerName")));
+        qobject_cast<QDialog *>(modal)->reject();
+    });
+    form.action(QStringLiteral("FilePrintSetup"))->trigger();
+    QVERIFY(setup.allAnswered());
+    QCOMPARE(setup.seen().size(), 1);
+
+    const QString pdf = m_folder + QStringLiteral("/no-default.pdf");
+    ModalAnswerer answer;
+    answer.then(press(QMessageBox::Ok))
+        .then([&](QWidget *modal) {
+            listsTheQueues(modal->findChild<QComboBox *>(QStringLiteral("printers")));
+            qobject_cast<QDialog *>(modal)->accept();
+        })
+        .then(chooseFile(pdf));
+    form.action(QStringLiteral("FilePrint"))->trigger();
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().size(), 3);
+    const PdfText text = readPdfText(pdf);
+    QVERIFY2(text.ok, qPrintable(text.error));
+    QCOMPARE(text.rows().constLast().text, QStringLiteral("Dear Ann,"));
 }
 
 class ChildWithoutPrinters : public QObject
@@ -476,14 +552,14 @@ void ChildWithoutPrinters::onlyThePdfPrinter()
         .then([](QWidget *modal) {
             auto *printers = modal->findChild<QComboBox *>(QStringLiteral("printers"));
             QVERIFY(printers);
-            QCOMPARE(printers->count(), 1);
+            QCOMPARE(printers->count(), 2);
             QCOMPARE(printers->currentText(), QStringLiteral("PDF ファイル"));
             qobject_cast<QDialog *>(modal)->reject();
         })
         .then([](QWidget *modal) {
             auto *printers = modal->findChild<QComboBox *>(QStringLiteral("printerName"));
             QVERIFY(printers);
-            QCOMPARE(printers->count(), 1);
+            QCOMPARE(printers->count(), 2);
             QCOMPARE(printers->currentText(), QStringLiteral("PDF ファイル"));
             qobject_cast<QDialog *>(modal)->reject();
         });
@@ -498,6 +574,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], ChildArgument) == 0) {
         ChildWithoutPrinters child;
+        return QTest::qExec(&child, 1, argv);
+    }
+    if (argc > 2 && qstrcmp(argv[1], NoDefaultArgument) == 0) {
+        ChildWithoutDefault child(QString::fromLocal8Bit(argv[2]));
         return QTest::qExec(&child, 1, argv);
     }
     QTEST_SET_MAIN_SOURCE_PATH

@@ -3,6 +3,7 @@
 // without it.
 #include "app/form1.h"
 #include "document/letterfile.h"
+#include "document/recovery.h"
 #include "platform/errors.h"
 #include "testutil.h"
 
@@ -96,6 +97,20 @@ const QByteArray OldLetter("the letter saved last week\r\n");
 
 const QString KeptMessage = QStringLiteral("Stream write error (元のファイルは保存前のまま残っています)");
 
+// The causes the system gives, as the user reads them.
+const QString DiskFull = QStringLiteral("ディスクに空きがありません");
+const QString IoError = QStringLiteral("ディスクの読み書きでエラーが起きました");
+const QString TooLarge = QStringLiteral("ファイルの大きさが上限を超えます");
+
+// The message with its cause: first in the write error's bracket, in one of its own after the
+// create error.
+QString because(const QString &cause, QString message)
+{
+    if (message.startsWith(QLatin1String("Stream write error (")))
+        return message.insert(int(qstrlen("Stream write error (")), cause + QStringLiteral("。"));
+    return message + QStringLiteral(" (%1)").arg(cause);
+}
+
 // Set by main() when the test runs in a mount namespace of its own, where it may mount a small
 // disk without the machine seeing it.
 bool privateMounts = false;
@@ -144,6 +159,10 @@ private slots:
     void saveShowsFailedStep_data();
     void saveShowsFailedStep();
     void saveInFolderWithoutWrite();
+    void inPlaceKeepsACopyUntilDone_data();
+    void inPlaceKeepsACopyUntilDone();
+    void inPlaceWithoutACopyWritesNothing();
+    void inPlaceMessageSaysWhatTheFileHolds();
     void outOfMemoryWhileOpening();
     void errorFromEveryEntryIsShown_data();
     void errorFromEveryEntryIsShown();
@@ -161,6 +180,11 @@ void TestSaveFaults::initTestCase()
         QSKIP("the failing-call library is not loaded on this system");
     QVERIFY(m_dir.isValid());
     QVERIFY(QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFile::ExeOther | QFile::ReadOther));
+    // The user the in-place saves run as keeps the old bytes in a state folder it may write.
+    const QString state = m_dir.filePath(QStringLiteral("state"));
+    QVERIFY(QDir().mkpath(state + QStringLiteral("/corvana")));
+    ::chmod(QFile::encodeName(state + QStringLiteral("/corvana")).constData(), 0777);
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
 }
 
 // Every step of the write is checked: the old letter stays byte for byte, nothing is left beside
@@ -179,15 +203,21 @@ void TestSaveFaults::failedStepKeepsOldLetter_data()
         const auto row = [named](const char *name) {
             return &QTest::newRow(qPrintable(QString::fromLatin1(name) + (named ? QStringLiteral(", named") : QString())));
         };
-        *row("disk full while writing") << QByteArray("write") << ENOSPC << true << named << KeptMessage;
-        *row("disk full while writing, new letter") << QByteArray("write") << ENOSPC << false << named << notMade;
-        *row("data sync fails") << QByteArray("fdatasync") << EIO << true << named << KeptMessage;
-        *row("rename fails") << QByteArray("rename") << EIO << true << named << KeptMessage;
-        *row("new file cannot be made") << QByteArray("create") << EIO << true << named << "Cannot create file <path>";
+        *row("disk full while writing") << QByteArray("write") << ENOSPC << true << named << because(DiskFull, KeptMessage);
+        *row("disk full while writing, new letter") << QByteArray("write") << ENOSPC << false << named << because(DiskFull, notMade);
+        *row("quota while writing") << QByteArray("write") << EDQUOT << true << named
+                                    << because(QStringLiteral("ディスクの使用量が割り当ての上限に達しています"), KeptMessage);
+        *row("file-size limit while writing") << QByteArray("write") << EFBIG << true << named << because(TooLarge, KeptMessage);
+        *row("data sync fails") << QByteArray("fdatasync") << EIO << true << named << because(IoError, KeptMessage);
+        *row("rename fails") << QByteArray("rename") << EIO << true << named << because(IoError, KeptMessage);
+        *row("new file cannot be made") << QByteArray("create") << EIO << true << named << because(IoError, "Cannot create file <path>");
+        *row("read-only disk") << QByteArray("create") << EROFS << true << named
+                               << because(QStringLiteral("ディスクが読み取り専用です"), "Cannot create file <path>");
+        *row("no cause the user can act on") << QByteArray("rename") << EBUSY << true << named << KeptMessage;
     }
     // Only a file without a name is given one by a link.
-    QTest::newRow("name cannot be given") << QByteArray("link") << EIO << true << false << KeptMessage;
-    QTest::newRow("name cannot be given, new letter") << QByteArray("link") << EIO << false << false << notMade;
+    QTest::newRow("name cannot be given") << QByteArray("link") << EIO << true << false << because(IoError, KeptMessage);
+    QTest::newRow("name cannot be given, new letter") << QByteArray("link") << EIO << false << false << because(IoError, notMade);
 }
 
 void TestSaveFaults::failedStepKeepsOldLetter()
@@ -236,8 +266,8 @@ void TestSaveFaults::failedFolderSyncSaysWhatIsOnDisk_data()
 
     const QString unconfirmed = QStringLiteral("Stream write error (ファイルは新しい内容になりましたが、ディスクに記録されたことを確かめられませんでした)");
     QTest::newRow("folder sync not supported") << EINVAL << true << QString();
-    QTest::newRow("folder sync fails") << EIO << true << unconfirmed;
-    QTest::newRow("folder sync fails, new letter") << EIO << false << unconfirmed;
+    QTest::newRow("folder sync fails") << EIO << true << because(IoError, unconfirmed);
+    QTest::newRow("folder sync fails, new letter") << EIO << false << because(IoError, unconfirmed);
 }
 
 void TestSaveFaults::failedFolderSyncSaysWhatIsOnDisk()
@@ -299,12 +329,12 @@ void TestSaveFaults::unremovedTemporaryIsNamed()
     left.removeOne(QStringLiteral("letter.txt"));
     QCOMPARE(left.size(), leftBehind ? 1 : 0);
     if (!leftBehind) {
-        QCOMPARE(shown, KeptMessage);
+        QCOMPARE(shown, because(IoError, KeptMessage));
         return;
     }
     const QString temporary = folder + QLatin1Char('/') + left.constFirst();
     QVERIFY(left.constFirst().startsWith(QStringLiteral("letter.txt.")));
-    QCOMPARE(shown, QStringLiteral("Stream write error (元のファイルは保存前のまま残っています。一時ファイル %1 を消せませんでした)").arg(temporary));
+    QCOMPARE(shown, QStringLiteral("Stream write error (%1。元のファイルは保存前のまま残っています。一時ファイル %2 を消せませんでした)").arg(IoError, temporary));
 }
 
 QString TestSaveFaults::lockedLetter(const QString &under, const QByteArray &old)
@@ -358,7 +388,7 @@ void TestSaveFaults::failureInPlaceIsReported()
             const Failing failing(call, QStringLiteral("letter.txt"), EIO);
             shown = errorOf([&] { LetterFile::write(path, "Dear Tom,\r\n"); });
         }
-        QVERIFY2(shown == KeptMessage, call);
+        QVERIFY2(shown == because(IoError, KeptMessage), qPrintable(shown));
         QVERIFY2(readFileBytes(path) == OldLetter, call);
     }
 }
@@ -370,11 +400,11 @@ void TestSaveFaults::failureInPlaceKeepsOldLetter_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
-    QTest::newRow("disk full") << "disk full" << KeptMessage;
-    QTest::newRow("file-size limit") << "file-size limit" << KeptMessage;
-    QTest::newRow("I/O error partway") << "pwrite-partway" << KeptMessage;
+    QTest::newRow("disk full") << "disk full" << because(DiskFull, KeptMessage);
+    QTest::newRow("file-size limit") << "file-size limit" << because(TooLarge, KeptMessage);
+    QTest::newRow("I/O error partway") << "pwrite-partway" << because(IoError, KeptMessage);
     QTest::newRow("disk gone partway") << "pwrite-halfway"
-                                       << "Stream write error (ファイルは途中まで書き換わり、元の内容に戻せませんでした)";
+                                       << because(IoError, "Stream write error (ファイルは途中まで書き換わり、元の内容に戻せませんでした)");
 }
 
 void TestSaveFaults::failureInPlaceKeepsOldLetter()
@@ -416,7 +446,7 @@ void TestSaveFaults::failureInPlaceKeepsOldLetter()
         shown = errorOf([&] { LetterFile::write(path, bigger); });
     }
     QCOMPARE(shown, message);
-    if (message == KeptMessage)
+    if (message.endsWith(KeptMessage.mid(int(qstrlen("Stream write error (")))))
         QCOMPARE(readFileBytes(path), old);
     QCOMPARE(entries(QFileInfo(path).absolutePath()), QStringList{QStringLiteral("letter.txt")});
 }
@@ -453,7 +483,7 @@ void TestSaveFaults::saveShowsFailedStep()
         run(form, "FileSave");
     }
     QVERIFY(answer.allAnswered());
-    QCOMPARE(answer.seen().constLast().text, KeptMessage);
+    QCOMPARE(answer.seen().constLast().text, because(IoError, KeptMessage));
     QCOMPARE(readFileBytes(path), saved);
     QVERIFY(form.isLetterModified());
 
@@ -479,6 +509,109 @@ void TestSaveFaults::saveInFolderWithoutWrite()
     QCOMPARE(answer.seen().size(), 1);
     QCOMPARE(readFileBytes(path), QByteArray("Dear Ann,\r\n"));
     QVERIFY(!form.isLetterModified());
+}
+
+void TestSaveFaults::inPlaceKeepsACopyUntilDone_data()
+{
+    QTest::addColumn<QByteArray>("call");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("written") << QByteArray() << false;
+    QTest::newRow("write fails") << QByteArray("pwrite") << false;
+    QTest::newRow("write fails partway") << QByteArray("pwrite-partway") << false;
+    QTest::newRow("sync fails") << QByteArray("fdatasync") << false;
+    QTest::newRow("close fails") << QByteArray("close") << false;
+    QTest::newRow("disk gone partway") << QByteArray("pwrite-halfway") << true;
+}
+
+// Written in place, the old letter is first copied to the state folder; the copy goes once the
+// file holds the old or the new letter whole, and stays, named in the message, when it holds
+// neither.
+void TestSaveFaults::inPlaceKeepsACopyUntilDone()
+{
+    QFETCH(QByteArray, call);
+    QFETCH(bool, damaged);
+    const QByteArray old = QByteArray("Dear Ann,\r\n") + QByteArray(20000, 'o');
+    const QString path = lockedLetter(QString(), old);
+    QVERIFY(!path.isEmpty());
+    TForm1 form;
+    form.openLetter(path);
+    QTest::keyClicks(form.Memo, QStringLiteral("Hi "));
+    const QString copy = form.Recovery->oldBytesFile();
+    ModalAnswerer answer;
+    if (!call.isEmpty())
+        answer.then(press(QMessageBox::Ok));
+    {
+        const ActingAsUser user;
+        std::optional<Failing> failing;
+        if (!call.isEmpty())
+            failing.emplace(call.constData(), QStringLiteral("letter.txt"), EIO);
+        run(form, "FileSave");
+    }
+    QVERIFY(answer.allAnswered());
+    if (call.isEmpty()) {
+        QCOMPARE(readFileBytes(path), QByteArray("Hi ") + old);
+        QVERIFY(!QFile::exists(copy));
+        return;
+    }
+    QCOMPARE(QFile::exists(copy), damaged);
+    QVERIFY(form.isLetterModified());
+    if (!damaged) {
+        QCOMPARE(answer.seen().constLast().text, because(IoError, KeptMessage));
+        QCOMPARE(readFileBytes(path), old);
+        return;
+    }
+    QCOMPARE(answer.seen().constLast().text,
+             because(IoError, QStringLiteral("Stream write error (ファイルは途中まで書き換わりました。元の内容は %1 に控えてあり、次に起動したときに復元できます)")
+                                  .arg(copy)));
+    const std::optional<LetterRecovery::Found> kept = LetterRecovery::read(copy);
+    QVERIFY(kept);
+    QCOMPARE(kept->kind, LetterRecovery::Found::OldBytes);
+    QCOMPARE(kept->name, path);
+    QVERIFY(kept->bytes == old);
+    QFile::remove(copy);
+}
+
+// Where the old letter cannot be copied first, it is not written in place at all.
+void TestSaveFaults::inPlaceWithoutACopyWritesNothing()
+{
+    const QString path = lockedLetter();
+    QVERIFY(!path.isEmpty());
+    const QString state = m_dir.filePath(QStringLiteral("rootstate"));
+    QVERIFY(QDir().mkpath(state + QStringLiteral("/corvana")));
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", saved); });
+    TForm1 form;
+    form.openLetter(path);
+    QTest::keyClicks(form.Memo, QStringLiteral("Hi "));
+    ModalAnswerer answer;
+    answer.then(press(QMessageBox::Ok));
+    {
+        const ActingAsUser user;
+        run(form, "FileSave");
+    }
+    QVERIFY(answer.allAnswered());
+    QCOMPARE(answer.seen().constLast().text,
+             QStringLiteral("Stream write error (元の内容の控えを作れなかったため書き込まず、元のファイルは保存前のまま残っています)"));
+    QCOMPARE(readFileBytes(path), OldLetter);
+    QVERIFY(form.isLetterModified());
+}
+
+// The message after a failed write in place comes from the file as it reads afterwards: a letter
+// saved unchanged onto a disk that is gone halfway, which cannot be written back, is still whole.
+void TestSaveFaults::inPlaceMessageSaysWhatTheFileHolds()
+{
+    const QByteArray old = QByteArray(30000, 'o');
+    const QString path = lockedLetter(QString(), old);
+    QVERIFY(!path.isEmpty());
+    QString shown;
+    {
+        const ActingAsUser user;
+        const Failing failing("pwrite-halfway", QStringLiteral("letter.txt"), EIO);
+        shown = errorOf([&] { LetterFile::write(path, old); });
+    }
+    QCOMPARE(shown, because(IoError, KeptMessage));
+    QCOMPARE(readFileBytes(path), old);
 }
 
 // Out of memory while a long letter goes in: no part of it is left under the previous letter's

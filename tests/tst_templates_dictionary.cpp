@@ -144,6 +144,8 @@ private slots:
     void templateLoad();
     void saveQuestionComesFirst_data();
     void saveQuestionComesFirst();
+    void templateStartsANewLetter_data();
+    void templateStartsANewLetter();
     void notAnExistingFile_data();
     void notAnExistingFile();
     void failedLoadChangesNothing_data();
@@ -293,10 +295,68 @@ void TestTemplatesDictionary::saveQuestionComesFirst()
     QCOMPARE(m_form->letterText(), loads ? paneLines("Line ", 20) : QStringLiteral("Hello\n"));
     QCOMPARE(m_form->MemoJap->toPlainText(), loads ? paneLines("訳", 20) : translation);
     QVERIFY(m_form->isLetterModified());
-    if (answers.contains(QStringLiteral("save"))) {
+    if (answers.contains(QStringLiteral("save")))
         QCOMPARE(readFileBytes(saved), QByteArray("Hello\r\n"));
-        QCOMPARE(m_form->documentName(), saved);
+    // A loaded template is a new letter that no file holds; a letter kept keeps its name.
+    QCOMPARE(m_form->documentName(), loads || !answers.contains(QStringLiteral("save")) ? QString() : saved);
+}
+
+void TestTemplatesDictionary::templateStartsANewLetter_data()
+{
+    QTest::addColumn<QString>("story");
+    QTest::newRow("letter opened") << "open";
+    QTest::newRow("letter saved as") << "saveAs";
+}
+
+// The letter opened or saved before keeps its bytes: Ctrl+S after a template load asks for a
+// name, and cancelling that writes nothing anywhere.
+void TestTemplatesDictionary::templateStartsANewLetter()
+{
+    QFETCH(QString, story);
+    QTemporaryDir letters;
+    const QString letterA = letters.filePath(QStringLiteral("A.txt"));
+    const QByteArray bytesA = sjis(QStringLiteral("Dear Ms. Sato,\r\nお元気ですか。\r\n"));
+    if (story == QLatin1String("open")) {
+        writeFileBytes(letterA, bytesA);
+        ModalAnswerer answer;
+        answer.then(chooseFile(letterA));
+        m_form->action(QStringLiteral("FileOpen"))->trigger();
+        QVERIFY(answer.allAnswered());
+    } else {
+        QFile::remove(letterA);
+        m_form->Memo->setPlainText(QStringLiteral("Dear Ms. Sato,\nお元気ですか。\n"));
+        ModalAnswerer answer;
+        answer.then(chooseFile(letterA));
+        m_form->action(QStringLiteral("FileSaveAs"))->trigger();
+        QVERIFY(answer.allAnswered());
     }
+    QCOMPARE(readFileBytes(letterA), bytesA);
+    QCOMPARE(m_form->documentName(), letterA);
+    QVERIFY(!m_form->isLetterModified());
+
+    loadTemplate(path(QStringLiteral("letter.etemp")));
+
+    QString title;
+    QStringList preset;
+    ModalAnswerer save;
+    save.then([&](QWidget *modal) {
+        title = modal->windowTitle();
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal))
+            preset = dialog->selectedFiles();
+        cancelDialog()(modal);
+    });
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QTest::keyClick(m_form->Memo, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(save.allAnswered());
+    QCOMPARE(seenClasses(save), QStringList{QStringLiteral("QFileDialog")});
+    QCOMPARE(title, QStringLiteral("Save AS"));
+    QVERIFY2(!preset.contains(letterA), qPrintable(preset.join(QLatin1Char(' '))));
+    QCOMPARE(readFileBytes(letterA), bytesA);
+    QCOMPARE(QDir(letters.path()).entryList(QDir::Files), QStringList{QStringLiteral("A.txt")});
+    QVERIFY(m_form->isLetterModified());
+    QVERIFY(m_form->documentName().isEmpty());
+    QCOMPARE(m_form->letterText(), paneLines("Line ", 20));
 }
 
 void TestTemplatesDictionary::notAnExistingFile_data()
@@ -345,10 +405,10 @@ void TestTemplatesDictionary::failedLoadChangesNothing_data()
 
     // A plain file another program has locked to write it, one whose reading fails, and one whose
     // lines hold more than the editors take (a few small lines, then one past the capacity).
-    QTest::newRow("template locked") << false << "locked" << QStringLiteral("I/O error %1.").arg(EWOULDBLOCK);
+    QTest::newRow("template locked") << false << "locked" << QStringLiteral("ほかのプログラムがこのファイルを使用中です.");
     QTest::newRow("template unreadable") << false << "unreadable" << QStringLiteral("I/O error 5.");
     QTest::newRow("template too large") << false << "huge" << QStringLiteral("Text exceeds memo capacity.");
-    QTest::newRow("dictionary locked") << true << "locked" << QStringLiteral("I/O error %1.").arg(EWOULDBLOCK);
+    QTest::newRow("dictionary locked") << true << "locked" << QStringLiteral("ほかのプログラムがこのファイルを使用中です.");
     QTest::newRow("dictionary unreadable") << true << "unreadable" << QStringLiteral("I/O error 5.");
     QTest::newRow("dictionary too large") << true << "huge" << QStringLiteral("Text exceeds memo capacity.");
 }

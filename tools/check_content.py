@@ -24,8 +24,8 @@ PHRASE_MARKS = {"（米）": "US", "（英）": "UK"}
 # Japanese writers write 2026/12/16 or 12/10/2026, which American and British readers read as
 # different dates; the date line shows the letter's order with an example, in both panes.
 DATE_LINES = {
-    "US": ("[Date, e.g. December 16, 2026]", "[日付：米国式で月・日・年の順（例：December 16, 2026）]"),
-    "UK": ("[Date, e.g. 16 December 2026]", "[日付：英国式で日・月・年の順（例：16 December 2026）]"),
+    "US": ("[Date, e.g. December 16, 2027]", "[日付：米国式で月・日・年の順（例：December 16, 2027）]"),
+    "UK": ("[Date, e.g. 16 December 2027]", "[日付：英国式で日・月・年の順（例：16 December 2027）]"),
 }
 DATE_LIKE = re.compile(r"^\[(Date|日付)\b.*\]$|^\[日付")
 MONTH = r"(January|February|March|April|May|June|July|August|September|October|November|December)"
@@ -50,7 +50,19 @@ CLOSINGS = {
     "All the best,": (None, "first", "（友人への結び）"),
     "Love,": (None, "first", "（家族や親しい友人への結び）"),
     "With deepest sympathy,": (None, None, "（お悔やみの結び）"),
+    "Respectfully,": ("US", "formal", "（目上の人や公的機関への改まった結び）"),
+    "Regards,": (None, None, "（簡潔な結び）"),
+    "Many thanks,": (None, None, "（お礼をこめた結び）"),
+    "Thank you,": (None, None, "（お礼をこめた結び）"),
+    "Thanks,": (None, None, "（気軽なお礼の結び）"),
+    "Best,": (None, None, "（気軽な結び）"),
+    "Cheers,": ("UK", "first", "（親しい相手への気軽な結び）"),
+    "With best wishes,": (None, None, "（カードや手紙の温かい結び）"),
+    "Warmest wishes,": (None, None, "（カードや手紙の温かい結び）"),
+    "With love,": (None, "first", "（家族や親しい友人への結び）"),
 }
+# A usage note follows the translation after a full-width space and ※.
+NOTE = re.compile(r"\s*※.*$")
 SALUTATION = re.compile(r"^(Dear .+[,:]|To Whom It May Concern[,:]?|(Hi|Hello) .+,)$")
 TITLED = re.compile(r"^(Mr|Mrs|Ms|Dr|Mx|Professor|Prof)\.? ")
 # Words that address a reader by role, not by name.
@@ -111,8 +123,40 @@ TITLE_STYLE = {
     "UK": [(re.compile(r"\b(Mr|Mrs|Ms|Dr|Ltd)\."), "written with a full stop (American style)")],
 }
 ANY_TITLE = re.compile(r"\b(Mr|Mrs|Ms|Dr|Ltd|Inc|Corp)\b")
+# Turns of phrase one country writes and the other does not.
+IDIOMS = [
+    (re.compile(r"\b(meet|meets|met) with (me|you|him|her|them|us|\[)", re.IGNORECASE), "US", "meet"),
+    (re.compile(r"\bon the weekend\b", re.IGNORECASE), "US", "at the weekend"),
+    (re.compile(r"\bat the weekend\b", re.IGNORECASE), "UK", "on the weekend"),
+    (re.compile(r"\b(would|'d) love (you|him|her|them|us) to\b", re.IGNORECASE), "UK", "would love for you to"),
+]
 NUMBER_ABBREVIATION = re.compile(r"\bno\. ?[0-9A-Z\[]")
-HEADING = re.compile(r"^[^：\s]+：\S.* \(\S.*\)$")
+# 分類：日本語の見出し, and the phrase's first words in brackets or nothing.
+HEADING = re.compile(r"^[^：\s]+：\S.*?(?: \((?P<gist>[^()]+)\))?$")
+
+# A template is a letter, an e-mail (its name says メール before the convention) or a card (its name
+# says カード, or it is a seasonal greeting): each is laid out its own way.
+CARD_FOLDER = "季節のあいさつ"
+EMAIL_NAME = "メール"
+CARD_NAME = "カード"
+# A document that is not a letter (a statement of purpose is an essay under a title) needs no date
+# line, salutation or closing.
+DOCUMENT_NAMES = ("志望動機書",)
+# A formal letter that encloses something says so under the signature; a friendly one need not.
+ENCLOSES = re.compile(r"\benclos(e|es|ed|ing)\b", re.IGNORECASE)
+ANY_ENCLOSURE_LINE = re.compile(r"^(Enclosures?|Encl?s?\.?):")
+FORMAL_CLOSINGS = {"Sincerely,", "Sincerely yours,", "Yours sincerely,", "Yours faithfully,", "Respectfully,",
+                   "Kind regards,", "Regards,", "Best regards,"}
+ENCLOSURE_LINES = {
+    "US": (re.compile(r"^Enclosures?: \S"), "Enclosure: ..."),
+    "UK": (re.compile(r"^Enc\.: \S"), "Enc.: ..."),
+}
+# Each placeholder of a date has one meaning, and its own Japanese form.
+PLACEHOLDERS = [("[Weekday]", "[曜日]"), ("[Day]", "[日]"), ("[Month]", "[月]"), ("[Year]", "[年]"),
+                ("[Date]", "[日付]"), ("[Time]", "[時刻]")]
+DAY_BESIDE_MONTH = re.compile(r"\[Month\],? \[Day\]|\[Day\] \[Month\]")
+DATE_BESIDE_PART = re.compile(r"\[(Month|Day)\],? \[Date\]|\[Date\],? \[(Month|Day)\]")
+LOWER_CASE_PLACEHOLDER = re.compile(r"\[[a-z][^\]]*\]")
 
 
 def word_forms():
@@ -153,6 +197,25 @@ def foreign_forms(line, convention):
     for pattern, what in TITLE_STYLE[convention]:
         for match in pattern.finditer(line):
             found.append(f"{match.group(0)!r} {what}")
+    for pattern, country, counterpart in IDIOMS:
+        if country != convention:
+            for match in pattern.finditer(line):
+                found.append(f"{match.group(0)!r} is {'American' if country == 'US' else 'British'} "
+                             f"(write {counterpart!r})")
+    return found
+
+
+def placeholder_faults(english):
+    """What in one English line or phrase gives a placeholder of a date a second meaning."""
+    found = []
+    if english.count("[Day]") != len(DAY_BESIDE_MONTH.findall(english)):
+        found.append("[Day] is the day of the month, beside [Month] (the day of the week is [Weekday])")
+    if DATE_BESIDE_PART.search(english):
+        found.append("[Date] is a whole date, not a day beside [Month] (write [Month] [Day] or [Day] [Month])")
+    for match in LOWER_CASE_PLACEHOLDER.finditer(english):
+        found.append(f"the placeholder {match.group(0)} is not in Title Case")
+    if "※" in english:
+        found.append("a usage note (※) belongs in the translation")
     return found
 
 
@@ -190,6 +253,17 @@ def read_lines(path, problems):
 def check_count(path, lines, expected, problems):
     if len(lines) != expected:
         problems.append(f"{path}: {len(lines)} lines, expected {expected}")
+
+
+def template_kind(path):
+    name = path.name[:-len(".etemp.txt")]
+    if any(name.endswith(EMAIL_NAME + suffix) for suffix in CONVENTIONS):
+        return "email"
+    if CARD_NAME in name or path.parent.name == CARD_FOLDER:
+        return "card"
+    if any(document in name for document in DOCUMENT_NAMES):
+        return "document"
+    return "letter"
 
 
 def template_convention(path, root, problems):
@@ -235,7 +309,7 @@ def check_salutation_and_closing(path, lines, convention, problems):
         problems.append(f"{where}: {closing!r} is {'American' if written_by == 'US' else 'British'}")
     if needs and not (kind == needs or (needs == "formal" and kind in ("named", "unnamed"))):
         problems.append(f"{where}: {closing!r} does not answer {salutation!r}")
-    if not lines[2 * closings[0] + 1].endswith(register):
+    if not NOTE.sub("", lines[2 * closings[0] + 1]).endswith(register):
         problems.append(f"{path}:{2 * closings[0] + 2}: the translation of {closing!r} does not end in {register}")
     punctuation = salutation[-1]
     at = f"{path}:{2 * salutations[0] + 1}"
@@ -249,20 +323,30 @@ def check_salutation_and_closing(path, lines, convention, problems):
             problems.append(f"{at}: a friendly salutation ends with a comma")
 
 
-def check_date_line(path, lines, convention, problems):
-    email = bool(lines) and lines[0].startswith("Subject: ")
+def check_date_line(path, lines, convention, kind, problems):
+    subject = bool(lines) and lines[0].startswith("Subject: ")
     dated = [first for first in range(0, len(lines) - 1, 2) if DATE_LIKE.match(lines[first])
              or DATE_LIKE.match(lines[first + 1])]
-    if email:
-        if not lines[1].startswith("件名："):
+    if kind == "email":
+        if not subject:
+            problems.append(f"{path}:1: an e-mail starts with its subject line (Subject: ...)")
+        elif not lines[1].startswith("件名："):
             problems.append(f"{path}:2: the translation of the subject line does not start with 件名：")
         for first in dated:
             problems.append(f"{path}:{first + 1}: an e-mail has no date line")
         return
-    if path.parent.name == "電子メール":
-        problems.append(f"{path}:1: an e-mail starts with its subject line (Subject: ...)")
+    if subject:
+        problems.append(f"{path}:1: starts with a subject line, but the name does not end in "
+                        f"{EMAIL_NAME}（米国式） or {EMAIL_NAME}（英国式）")
         return
-    if not dated:
+    if kind == "card":
+        for first in dated:
+            problems.append(f"{path}:{first + 1}: a card has no date line")
+        written = [first for first in range(0, len(lines), 2) if lines[first]]
+        if written and not SALUTATION.match(lines[written[0]]):
+            problems.append(f"{path}:{written[0] + 1}: a card has no address block: it starts with its salutation")
+        return
+    if not dated and kind != "document":
         problems.append(f"{path}: no date line")
     for first in dated:
         if convention is None:
@@ -277,9 +361,34 @@ def check_date_line(path, lines, convention, problems):
         problems.append(f"{path}: {len(dated)} date lines")
 
 
+def check_enclosure(path, lines, convention, kind, problems):
+    letter = lines[0::2]
+    notes = [k for k, line in enumerate(letter) if ANY_ENCLOSURE_LINE.match(line)]
+    says = [k for k, line in enumerate(letter) if ENCLOSES.search(line) and k not in notes]
+    if kind == "email":
+        for k in says + notes:
+            problems.append(f"{path}:{2 * k + 1}: an e-mail attaches (write 'attached'), it does not enclose")
+        return
+    closings = [k for k, line in enumerate(letter) if line in CLOSINGS]
+    for k in notes:
+        if convention and not ENCLOSURE_LINES[convention][0].match(letter[k]):
+            problems.append(f"{path}:{2 * k + 1}: a {convention} enclosure line reads "
+                            f"{ENCLOSURE_LINES[convention][1]!r}")
+        if not lines[2 * k + 1].startswith("同封物："):
+            problems.append(f"{path}:{2 * k + 2}: the translation of an enclosure line starts with 同封物：")
+        if closings and k < closings[0]:
+            problems.append(f"{path}:{2 * k + 1}: the enclosure line comes under the signature")
+    formal = any(letter[k] in FORMAL_CLOSINGS for k in closings)
+    if kind == "letter" and says and not notes and formal:
+        form = ENCLOSURE_LINES[convention][1] if convention else "Enclosure: ..."
+        problems.append(f"{path}:{2 * says[0] + 1}: the letter encloses something, but there is no "
+                        f"enclosure line ({form!r}) under the signature")
+
+
 def check_template(path, root, problems):
     lines = read_lines(path, problems)
     convention = template_convention(path, root, problems)
+    kind = template_kind(path)
     check_count(path, lines, TEMPLATE_LINES, problems)
     for first in range(0, len(lines) - 1, 2):
         letter, translation = lines[first], lines[first + 1]
@@ -289,6 +398,12 @@ def check_template(path, root, problems):
             problems.append(f"{path}:{first + 2}: translation of an empty letter line")
         if NUMBER_ABBREVIATION.search(letter):
             problems.append(f'{path}:{first + 1}: number written "no." (the house style is "No.")')
+        for found in placeholder_faults(letter):
+            problems.append(f"{path}:{first + 1}: {found}")
+        for english, japanese in PLACEHOLDERS:
+            if letter.count(english) != translation.count(japanese):
+                problems.append(f"{path}:{first + 2}: {letter.count(english)} × {english} in the letter line, "
+                                f"{translation.count(japanese)} × {japanese} in its translation")
         if convention is None:
             if foreign_forms(letter, "US") and foreign_forms(letter, "UK"):
                 problems.append(f"{path}:{first + 1}: American and British forms in one line")
@@ -299,8 +414,11 @@ def check_template(path, root, problems):
             if pattern.search(letter) and not DATE_LIKE.match(letter):
                 problems.append(f"{path}:{first + 1}: a date written {what}")
     if len(lines) == TEMPLATE_LINES:
-        check_date_line(path, lines, convention, problems)
-        check_salutation_and_closing(path, lines, convention, problems)
+        check_date_line(path, lines, convention, kind, problems)
+        letter = lines[0::2]
+        if kind != "document" or any(SALUTATION.match(line) or line in CLOSINGS for line in letter):
+            check_salutation_and_closing(path, lines, convention, problems)
+        check_enclosure(path, lines, convention, kind, problems)
     return lines
 
 
@@ -309,27 +427,56 @@ def phrase_convention(heading):
     return marks[0] if len(marks) == 1 else None
 
 
+def phrase_country(phrase):
+    """The country whose letters alone open or close with `phrase`, or None."""
+    if phrase in CLOSINGS:
+        return CLOSINGS[phrase][0]
+    if SALUTATION.match(phrase) and phrase.endswith(":"):
+        return "US"
+    return None
+
+
+def english_words(text):
+    return re.findall(r"[a-z0-9']+", text.lower())
+
+
+def gist_quotes(gist, phrase):
+    """Whether the words of `gist` before any ... are the first words of `phrase`."""
+    opening = english_words(re.split(r"\.\.\.|…", gist)[0])
+    return bool(opening) and english_words(phrase)[:len(opening)] == opening
+
+
 def check_dictionary(path, problems):
     lines = read_lines(path, problems)
     check_count(path, lines, DICTIONARY_LINES, problems)
     for first in range(0, len(lines) - 1, 2):
         heading, phrase = lines[first], lines[first + 1]
+        shape = HEADING.match(heading)
         if not heading:
             problems.append(f"{path}:{first + 1}: empty heading")
-        elif not HEADING.match(heading):
-            problems.append(f"{path}:{first + 1}: a heading reads 分類：日本語の見出し (English gist)")
+        elif not shape:
+            problems.append(f"{path}:{first + 1}: a heading reads 分類：日本語の見出し (the phrase's first words)")
+        elif shape.group("gist") and not gist_quotes(shape.group("gist"), phrase):
+            problems.append(f"{path}:{first + 1}: the English in brackets does not quote the phrase's first "
+                            "words (quote them, or leave the brackets out)")
         if not phrase:
             problems.append(f"{path}:{first + 2}: empty phrase")
         if NUMBER_ABBREVIATION.search(phrase):
             problems.append(f'{path}:{first + 2}: number written "no." (the house style is "No.")')
+        for found in placeholder_faults(phrase):
+            problems.append(f"{path}:{first + 2}: {found}")
         convention = phrase_convention(heading)
+        country = phrase_country(phrase)
         if convention:
             for found in foreign_forms(phrase, convention):
                 problems.append(f"{path}:{first + 2}: {found} in a phrase marked {convention}")
+            if country and country != convention:
+                problems.append(f"{path}:{first + 2}: {phrase!r} is {'American' if country == 'US' else 'British'} "
+                                f"in a phrase marked {convention}")
             continue
         # A phrase either country writes the same way says neither; any other says which it is.
         differs = foreign_forms(phrase, "US") + foreign_forms(phrase, "UK")
-        if ANY_TITLE.search(phrase) or differs:
+        if ANY_TITLE.search(phrase) or differs or country:
             problems.append(f"{path}:{first + 2}: the heading does not say （米） or （英）, but the phrase "
                             "is written one country's way")
     return lines

@@ -14,6 +14,7 @@ import sys
 import tempfile
 import time
 import unittest
+import unicodedata
 import warnings
 
 PROGRAM = None
@@ -208,14 +209,15 @@ class Dialog:
 
 
 class Program:
-    def __init__(self, folder, *arguments, environment=None):
+    def __init__(self, folder, *arguments, environment=None, focused=True):
         env = dict(os.environ, QT_QPA_PLATFORM='xcb', QT_ACCESSIBILITY='1', QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1',
                    LANG='C.UTF-8', LC_ALL='C.UTF-8')
         env.update(environment or {})
         self.process = subprocess.Popen([PROGRAM] + list(arguments), cwd=folder, env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.main = wait_for('the main window', self._main_window)
-        wait_for('the main window to have the focus', lambda: self._focused() == self.main)
+        if focused:
+            wait_for('the main window to have the focus', lambda: self._focused() == self.main)
 
     def _main_window(self):
         for window in visible_windows(self.process.pid):
@@ -271,12 +273,15 @@ class Program:
 class SessionTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix='corvana-e2e-')
+        # Letters left unsaved by a killed program stay with the test that made them.
+        self.state = tempfile.mkdtemp(prefix='corvana-e2e-state-')
         self.program = None
 
     def tearDown(self):
         if self.program:
             self.program.close()
         shutil.rmtree(self.folder, ignore_errors=True)
+        shutil.rmtree(self.state, ignore_errors=True)
 
     def path(self, name):
         return os.path.join(self.folder, name)
@@ -290,8 +295,10 @@ class SessionTest(unittest.TestCase):
         with open(self.path(name), 'rb') as f:
             return f.read()
 
-    def start(self, *arguments, environment=None):
-        self.program = Program(self.folder, *arguments, environment=environment)
+    def start(self, *arguments, environment=None, focused=True):
+        """`focused`: wait until the main window has the focus (no box at start)."""
+        self.program = Program(self.folder, *arguments, environment=dict({'XDG_STATE_HOME': self.state}, **(environment or {})),
+                               focused=focused)
         return self.program
 
     def menu(self, menu_key, item_key):
@@ -463,6 +470,29 @@ class Desktop(SessionTest):
         self.assert_typing_saved_into('dropped.txt')
 
 
+class Recovery(SessionTest):
+    def test_letter_of_a_terminated_program_is_offered_at_the_next_start(self):
+        """Typed, then ended by SIGTERM as a logout ends it: the program ends at once, and the next
+        start offers the letter; Yes brings it back under its name, and Save writes it there."""
+        self.write('letter.txt', b'Dear Tom,\r\n')
+        program = self.start(self.path('letter.txt'))
+        type_text('Hello ')
+        program.process.terminate()
+        self.assertEqual(program.process.wait(timeout=30), 0)
+        program = self.start(focused=False)
+        box = program.wait_for_dialog('手紙の復元')
+        self.assertIn('前回保存されなかった手紙があります。復元しますか？\n\n%s の手紙として復元します。' % self.path('letter.txt'),
+                      box.labels)
+        key('Return')
+        program.wait_for_no_dialog()
+        wait_for('the main window to have the focus', lambda: program._focused() == program.main)
+        before = os.stat(self.path('letter.txt')).st_ino
+        key('ctrl+s')
+        wait_for('the letter saved', lambda: os.stat(self.path('letter.txt')).st_ino != before, timeout=10)
+        self.assertEqual(self.read('letter.txt'), b'Hello Dear Tom,\r\n')
+        wait_for('the recovery file gone', lambda: not os.listdir(os.path.join(self.state, 'corvana')), timeout=10)
+
+
 class LongLines(SessionTest):
     def test_keys_typed_while_a_long_letter_loads_reach_its_start(self):
         """Lines of megabytes, opened from the command line: keys typed as soon as the window is
@@ -522,16 +552,19 @@ class Boxes(SessionTest):
 
 
 class LookupMenus(SessionTest):
-    """The dictionary lookups in the context menus, with the system's EDICT and thesaurus: the
-    menus are read through the accessibility bridge as a screen reader reads them, from the menu
-    item that gets the focus."""
+    """The dictionary lookups in the context menus, with the system's dictionaries: the menus are
+    read through the accessibility bridge as a screen reader reads them, from the menu item that
+    gets the focus. With CORVANA_E2E_SHOTS naming a folder, each open submenu is photographed
+    there."""
 
     LOADING = '辞書を読み込み中…'
 
     def setUp(self):
         super().setUp()
-        if not (os.path.isfile('/usr/share/edict/edict') and os.path.isfile('/usr/share/mythes/th_en_US_v2.idx')):
-            self.skipTest('edict and mythes-en-us are not installed (setup.sh installs them)')
+        needed = ['/usr/share/edict/edict', '/usr/share/mythes/th_en_US_v2.idx', '/var/lib/mecab/dic/ipadic-utf8/dicrc',
+                  '/usr/share/dictd/freedict-eng-jpn.index', '/usr/share/wordnet/verb.exc']
+        if not all(os.path.isfile(path) for path in needed):
+            self.skipTest('the lookups\' dictionaries are not all installed (setup.sh installs them)')
         import pyatspi
         self.focused = []
         self.listener = lambda event: self.focused.append(event.source)
@@ -589,14 +622,27 @@ class LookupMenus(SessionTest):
             return entries
         return wait_for('the dictionaries to be read', opened, timeout=240, step=0.5)
 
-    def choose_in_submenu(self, index, caption):
+    def shot(self, name):
+        folder = os.environ.get('CORVANA_E2E_SHOTS')
+        if folder:
+            time.sleep(0.3)
+            run(['import', '-window', 'root', os.path.join(folder, name + '.png')])
+
+    def choose_in_submenu(self, index, caption, shot=None):
         """Opens the submenu at `index` of the open menu (Down from the first entry, then Right) and
-        chooses `caption` with the keys; gives the submenu's entries."""
+        chooses `caption` with the keys, or leaves the menus with Esc when it is None; gives the
+        submenu's entries."""
         for _ in range(index):
             key('Down')
         self.focused.clear()
         key('Right')
         item, entries = self.menu_entries()
+        if shot:
+            self.shot(shot)
+        if caption is None:
+            key('Escape')
+            key('Escape')
+            return entries
         self.assertIn(caption, entries)
         for _ in range(entries.index(caption) - entries.index(item.name)):
             key('Down')
@@ -606,9 +652,10 @@ class LookupMenus(SessionTest):
         return entries
 
     def save_and_read(self, name):
-        os.utime(self.path(name), (0, 0))   # a saving now shows as a new time, however coarse the clock
+        # A save puts a new file in the old one's place.
+        before = os.stat(self.path(name)).st_ino
         key('ctrl+s')
-        wait_for('the letter saved', lambda: os.path.getmtime(self.path(name)) != 0, timeout=10)
+        wait_for('the letter saved', lambda: os.stat(self.path(name)).st_ino != before, timeout=10)
         return self.read(name)
 
     def test_synonym_replaces_the_word_as_one_undo_step(self):
@@ -624,23 +671,35 @@ class LookupMenus(SessionTest):
         self.assertEqual(self.save_and_read('letter.txt'), b'We are grateful.\r\n')
 
     def test_japanese_for_an_english_word_copied(self):
-        self.write('letter.txt', b'We receive it.\r\n')
+        self.write('letter.txt', b'We met them.\r\n')
         self.start(self.path('letter.txt'))
-        memo = self.text_field('We receive')
+        memo = self.text_field('We met')
         entries = self.open_menu(memo, 4)
-        self.assertEqual(entries[0], '英和: receive')
-        japanese = self.choose_in_submenu(0, '受け取る【うけとる】 to receive')
+        # The irregular form is looked up by its dictionary form, each entry with the gloss that matched.
+        self.assertEqual(entries[0], '英和: meet')
+        japanese = self.choose_in_submenu(0, '会う【あう】 encounter by accident', shot='eiwa-met')
         self.assertLessEqual(len(japanese), 8)
         # Choosing changed nothing; what it copied pastes into the letter.
         key('End')
         key('ctrl+v')
-        self.assertEqual(self.save_and_read('letter.txt'), 'We receive it.受け取る\r\n'.encode('cp932'))
+        self.assertEqual(self.save_and_read('letter.txt'), 'We met them.会う\r\n'.encode('cp932'))
 
-    def test_english_rendering_inserted_at_the_letter_caret(self):
-        # A template of our own whose first translation line holds the word.
+    def test_synonyms_in_the_form_of_the_word(self):
+        self.write('letter.txt', b'We received it.\r\n')
+        self.start(self.path('letter.txt'))
+        memo = self.text_field('We received')
+        entries = self.open_menu(memo, 4)
+        self.assertEqual(entries[:2], ['英和: receive', '類義語'])
+        synonyms = self.choose_in_submenu(1, 'obtained', shot='ruigigo-received')
+        self.assertNotIn('obtain', synonyms)
+        self.assertNotIn('get', synonyms)
+        self.assertEqual(self.save_and_read('letter.txt'), b'We obtained it.\r\n')
+
+    def load_template(self, first_japanese):
+        """Opens a template of our own whose first translation line is given; gives the pane."""
         lines = []
         for i in range(20):
-            lines += ['Line %d.' % i, 'ご注文に感謝します。' if i == 0 else '行%d' % i]
+            lines += ['Line %d.' % i, first_japanese if i == 0 else '行%d' % i]
         self.write('mine.etemp', '\r\n'.join(lines).encode('cp932') + b'\r\n')
         self.write('letter.txt', b'Dear Tom,\r\n')
         self.start(self.path('letter.txt'))
@@ -649,18 +708,105 @@ class LookupMenus(SessionTest):
         type_text(self.path('mine.etemp'))
         key('Return')
         self.program.wait_for_no_dialog()
-        translation = self.text_field('ご注文')
+        # A template's letter is a new one: its first Save asks for the name.
+        key('ctrl+s')
+        self.program.wait_for_dialog('Save AS')
+        type_text(self.path('letter.txt'))
+        key('Return')
+        self.program.wait_for_no_dialog()
+        return self.text_field(first_japanese[:2])
+
+    def test_english_rendering_inserted_at_the_letter_caret(self):
+        translation = self.load_template('納期は来月末です。職務経歴書をお送りします。')
         before = self.save_and_read('letter.txt')
-        entries = self.open_menu(translation, 4)
-        self.assertEqual(entries[0], '和英: 感謝する')
-        renderings = self.choose_in_submenu(0, 'gratitude（名詞・する動詞）')
-        self.assertEqual(renderings[0], 'thanks（名詞・する動詞）')
+        # The pointer in the middle of a word finds the word.
+        entries = self.open_menu(translation, 1)
+        self.assertEqual(entries[0], '和英: 納期')
+        renderings = self.choose_in_submenu(0, None, shot='waei-nouki')
+        self.assertIn('appointed day of delivery（名詞）', renderings)
+        entries = self.open_menu(translation, 11)
+        self.assertEqual(entries[:2], ['和英: 職務経歴書', '和英: 経歴'])
+        key('Escape')
+        entries = self.open_menu(translation, 16)
+        self.assertEqual(entries[0], '和英: 送る')
+        # Inserted as a writer types it: without "to", and a blank before the word after the caret.
+        renderings = self.choose_in_submenu(0, 'send（動詞）', shot='waei-okurimasu')
+        self.assertEqual(renderings[0], 'send（動詞）')
         after = self.save_and_read('letter.txt')
-        self.assertNotEqual(after, before)
-        self.assertEqual(after.replace(b'gratitude', b'', 1), before)
-        self.assertEqual(text_of(translation), text_of(self.text_field('ご注文')))
+        self.assertEqual(after, b'send ' + before)
+        self.assertEqual(text_of(translation), text_of(self.text_field('納期')))
         key('ctrl+z')
         self.assertEqual(self.save_and_read('letter.txt'), before)
+
+    def test_example_lines_holding_the_word(self):
+        translation = self.load_template('見積をお願いします。')
+        before = self.save_and_read('letter.txt')
+        entries = self.open_menu(translation, 0)
+        self.assertEqual(entries[:2], ['和英: 見積', '例文'])
+        examples = self.choose_in_submenu(1, None, shot='reibun-mitsumori')
+        self.assertTrue(examples and len(examples) <= 8)
+        # Each "English（Japanese）", a long line's start only.
+        self.assertIn('見積', examples[0])
+        self.assertTrue(all(re.fullmatch(r'[^（]+（[^）]+）', example) for example in examples), examples)
+        self.open_menu(translation, 0)
+        self.choose_in_submenu(1, examples[0])
+        english = examples[0][:examples[0].index('（')]
+        self.assertFalse(english.endswith('…'), english)
+        self.assertEqual(self.save_and_read('letter.txt'), english.encode('cp932') + b' ' + before)
+        key('ctrl+z')
+        self.assertEqual(self.save_and_read('letter.txt'), before)
+
+
+class ScreenReader(SessionTest):
+    """The names and descriptions a screen reader reads, as the accessibility bridge gives them:
+    of the control that has the focus, and of the toolbar's buttons, which show only glyphs."""
+
+    def setUp(self):
+        super().setUp()
+        import pyatspi
+        self.focused = []
+        self.listener = lambda event: self.focused.append(event.source) if event.detail1 else None
+        pyatspi.Registry.registerEventListener(self.listener, 'object:state-changed:focused')
+
+    def tearDown(self):
+        import pyatspi
+        pyatspi.Registry.deregisterEventListener(self.listener, 'object:state-changed:focused')
+        super().tearDown()
+
+    def node(self, node_role, name):
+        app = wait_for('the accessible program', lambda: accessible_app(self.program.process.pid))
+        return wait_for('the %s %s' % (node_role, name), lambda: next(
+            (n for n in descendants(app) if role(n) == node_role and n.name == name), None))
+
+    def click(self, node):
+        import pyatspi
+        x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.focused.clear()
+        run(['xdotool', 'mousemove', str(x + width // 2), str(y + height // 2), 'click', '1'])
+
+    def focused_named(self):
+        def named():
+            pump(0.2)
+            return self.focused[-1].name if self.focused else None
+        return wait_for('a control to take the focus', named, timeout=10)
+
+    def test_focus_and_toolbar_are_named(self):
+        self.start()
+        letter = self.node('text', 'レター')
+        self.assertEqual(letter.description, '英文レターを書く欄')
+        self.assertEqual(self.node('text', '和訳').description, 'テンプレートの各行の和訳が入る欄')
+        self.assertEqual(self.node('label', '例文').description, '例文リストで選んだ見出しの例文')
+        phrases = self.node('list', '例文リスト')
+        self.assertIn('例文をレターに挿入', phrases.description)
+        for hint in ('新規作成', '印刷', 'テンプレートファイルを開く', '辞書ファイルを開く', 'マニュアルの参照'):
+            self.assertEqual(self.node('push button', hint).description, 'ツールバーのボタン：' + hint)
+
+        self.click(phrases)
+        self.assertEqual(self.focused_named(), '例文リスト')
+        self.click(self.node('text', '和訳'))
+        self.assertEqual(self.focused_named(), '和訳')
+        self.click(letter)
+        self.assertEqual(self.focused_named(), 'レター')
 
 
 class Help(SessionTest):
@@ -689,10 +835,39 @@ class Printing(SessionTest):
         pdf = self.path('thanks.pdf')
         info = wait_for('the PDF', lambda: os.path.exists(pdf) and run(['pdfinfo', pdf], check=False), timeout=20)
         self.assertEqual(re.search(r'^Pages:\s*(\d+)', info, re.M).group(1), '2')
-        lines = [line.strip() for line in run(['pdftotext', '-layout', pdf, '-']).splitlines() if line.strip()]
+        # The PDF's fonts join ff, fi and fl of the printed path into ligatures, which pdftotext
+        # gives back as one character each.
+        text = unicodedata.normalize('NFKC', run(['pdftotext', '-layout', pdf, '-']))
+        lines = [line.strip() for line in text.splitlines() if line.strip()]
         self.assertEqual(lines[0], letter)
         self.assertEqual(lines[1], 'Line 01')
         self.assertEqual(lines[-1], 'Line 50')
+
+    def test_pdf_for_sending_chosen_with_the_keys(self):
+        """The second PDF printer, chosen in Qt's printer list with the keys, writes the letter
+        laid out for sending: no header with the path, one page, the title from the subject."""
+        body = b'Subject: Our visit\r\n\r\nDear Tom,\r\n\r\n' + b'We thank you for the visit. ' * 60 + b'\r\n\r\nSincerely,\r\n\r\nKen\r\n'
+        letter = self.write('visit.txt', body)
+        program = self.start_without_printers(letter)
+        self.menu('f', 'p')
+        program.wait_for_dialog('ファイルの印刷')
+        key('Return')
+        wait_for('the print dialog', lambda: self._print_dialog(program))
+        key('alt+n')
+        key('Down')
+        wait_for('the PDF printer for sending', lambda: 'PDF ファイル（送付用）' in self._print_dialog(program).combo_boxes)
+        key('Return')
+        save = program.wait_for_dialog('PDF ファイルに印刷')
+        self.assertIn('visit.pdf', save.texts)
+        key('Return')
+        program.wait_for_no_dialog()
+        pdf = self.path('visit.pdf')
+        info = wait_for('the PDF', lambda: os.path.exists(pdf) and run(['pdfinfo', pdf], check=False), timeout=20)
+        self.assertEqual(re.search(r'^Pages:\s*(\d+)', info, re.M).group(1), '1')
+        self.assertEqual(re.search(r'^Title:\s*(.*)$', info, re.M).group(1).strip(), 'Our visit')
+        text = run(['pdftotext', pdf, '-'])
+        self.assertNotIn(self.folder, text)
+        self.assertEqual(text.split(), body.decode().split())
 
     def test_pdf_that_cannot_be_written(self):
         letter = self.write('thanks.txt', b'Dear Tom,\r\n')
