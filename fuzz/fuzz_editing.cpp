@@ -26,7 +26,7 @@ int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
     // Each edit lays out the display paragraph it is in, once more when the end undoes it and
     // again when it redoes it: a few steps an input keep a hundred inputs a second, and the
     // fuzzer strings them together across inputs.
-    for (int steps = 0; steps < 5 && !input.atEnd(); ++steps)
+    for (int steps = 0; steps < 4 && !input.atEnd(); ++steps)
         holds(session.step());
     holds(session.finish());
     // The letter, its undo steps and the events the edits posted go with the input: what an
