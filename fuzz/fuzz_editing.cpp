@@ -24,8 +24,7 @@ int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
     EditSession session(fuzzWindow(), [&input] { return input.byte(); });
     holds(session.open(QDir(fuzzFolder()).filePath(QStringLiteral("letter.txt"))));
     // Each edit lays out the display paragraph it is in, once more when the end undoes it and
-    // again when it redoes it: a few steps an input keep a hundred inputs a second, and the
-    // fuzzer strings them together across inputs.
+    // again when it redoes it: four steps an input keep it at a hundred inputs a second.
     for (int steps = 0; steps < 4 && !input.atEnd(); ++steps)
         holds(session.step());
     holds(session.finish());
