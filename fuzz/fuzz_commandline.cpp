@@ -13,7 +13,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
+
+#include <functional>
 
 namespace {
 
@@ -46,18 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         kinds << kind;
         QByteArray odd;
         if (kind == 2 * FuzzFiles::Kinds + 1) {
+            // An argument ends at its first NUL: a command line cannot hold one.
             for (int n = input.byte() % 16; n > 0; --n)
-                odd += char(input.byte());
+                odd += char(qMax<std::uint8_t>(input.byte(), 1));
         }
         oddNames << odd;
     }
     const QByteArray letter = input.rest();
 
-    // The run's folder is the current one while the window opens, so that relative names find
-    // its files; libFuzzer writes what it finds to the one it started in.
-    const QString started = QDir::currentPath();
-    FUZZ_CHECK(QDir::setCurrent(FuzzFiles::folder()));
-    const auto back = qScopeGuard([&started] { FUZZ_CHECK(QDir::setCurrent(started)); });
     QStringList arguments{QStringLiteral("corvana")};
     for (int i = 0; i < count; ++i) {
         const int kind = kinds[i];
@@ -72,7 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     const LetterState before{QStringLiteral("前の手紙\nDear Ms. Carter,"), FuzzFiles::inFolder(QStringLiteral("old.txt")), false};
-    const Outcome given = opening(form, before, [&] { openCommandLineFile(form, arguments); });
+    // The run's folder is the current one while the window opens, so that relative names find
+    // its files; libFuzzer writes what it finds to the one it started in.
+    const QString started = QDir::currentPath();
+    const auto inFolder = [&started](const std::function<void()> &open) {
+        FUZZ_CHECK(QDir::setCurrent(FuzzFiles::folder()));
+        open();
+        FUZZ_CHECK(QDir::setCurrent(started));
+    };
+    const Outcome given = opening(form, before, [&] { inFolder([&] { openCommandLineFile(form, arguments); }); });
     FUZZ_CHECK(!given.letter.text.contains(QChar(0)));
 
     QString first;
@@ -89,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (!given.errors.isEmpty())
         FUZZ_CHECK(given.letter == before);
-    const QString path = QFileInfo(first).absoluteFilePath();
+    const QString path = QDir::cleanPath(QDir(FuzzFiles::folder()).absoluteFilePath(first));
     const Outcome opened = opening(form, before, [&] { form.guard([&] { form.openLetter(path); }); });
     FUZZ_CHECK(given.letter == opened.letter);
     FUZZ_CHECK(given.boxes == opened.boxes);

@@ -1,9 +1,9 @@
 // The EDICT reader on any file: nothing crashes, and every lookup of an English word or a
 // headword the file holds gives what it says: no more entries than asked for, common entries
 // first, each English entry with a gloss that holds the word, each Japanese one with the word as
-// its headword or reading; a word with an exact gloss has an entry. A reading cancelled before it
-// starts gives no dictionary. The input: whether the reading is cancelled (the first byte's low
-// bit), how many entries an English lookup asks for, then the file.
+// its headword or reading; a word with an exact gloss has an entry. A reading of a file with
+// lines, cancelled before it starts, gives no dictionary. The input: whether the reading is
+// cancelled (the first byte's low bit), how many entries an English lookup asks for, then the file.
 #include "fuzzinput.h"
 
 #include "platform/edict.h"
@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::atomic<bool> cancelled{cancel};
     const std::unique_ptr<Edict> edict = Edict::read(path, &cancelled);
     if (cancel) {
-        FUZZ_CHECK(!edict);
+        // An empty file has nothing to index, and so nothing to stop.
+        FUZZ_CHECK(!edict || file.isEmpty());
         return 0;
     }
     if (!edict)
