@@ -56,7 +56,8 @@ QList<Thesaurus::Sense> Thesaurus::senses(const QString &word)
     QList<Sense> found;
     QStringEncoder encoder(m_encoding.constData(), QStringConverter::Flag::Stateless);
     const QByteArray bytes = encoder.encode(word);
-    if (encoder.hasError() || bytes.isEmpty() || !entriesAreWhole(bytes))
+    // MyThes reads the word as a C string.
+    if (encoder.hasError() || bytes.isEmpty() || bytes.contains('\0') || !entriesAreWhole(bytes))
         return found;
     mentry *meanings = nullptr;
     const int count = m_thesaurus->Lookup(bytes.constData(), int(bytes.size()), &meanings);
