@@ -31,21 +31,27 @@ public:
     // `choice` gives the session's decisions, one byte at a time, 0 once they run out.
     EditSession(TForm1 &form, std::function<std::uint8_t()> choice) : m_form(form), m_choice(std::move(choice)) {}
 
-    // Opens a letter made of some of the lines below, through the window's own loader.
+    // Opens a letter made of some of the lines below, through the window's own loader. Each long
+    // line is as short as its kind of soft break allows: every edit lays out the display
+    // paragraph it is in, at about a millisecond for ten thousand characters.
     QString open(const QString &path)
     {
-        const QString words = QStringLiteral("We look forward to your visit. ");
+        using DisplayParagraphs::Longest;
+        const QString words = QStringLiteral("We look forward to your visit. ").repeated(400);
         const QString lines[] = {
             QStringLiteral("Dear Ms. Carter,"),
             QString(),
-            words.repeated(900).left(DisplayParagraphs::Longest * 2 + 321),
-            QString(int(DisplayParagraphs::Longest) + 4000, u'x'),
-            QStringLiteral("手紙をありがとうございました。").repeated(800),
-            words.repeated(400).left(DisplayParagraphs::Longest),
-            words.repeated(400).left(DisplayParagraphs::Longest + 1),
+            // Three display paragraphs: cut after a word, then after a space in a run of letters.
+            words.left(Longest / 2 + 7) + QString(Longest / 2, u'x') + u' ' + QString(Longest / 2, u'y'),
+            // Nowhere to break: cut at Longest itself.
+            QString(int(Longest) + 40, u'x'),
+            // The cut among Japanese characters.
+            words.left(Longest - 20) + QStringLiteral("手紙をありがとうございました。").repeated(3),
+            words.left(Longest),
+            words.left(Longest + 1),
         };
         QString letter;
-        const int count = 2 + byte() % 3;
+        const int count = 1 + byte() % 2;
         for (int i = 0; i < count; ++i)
             letter += lines[byte() % std::size(lines)] + u'\n';
         if (byte() % 2)
@@ -82,8 +88,10 @@ public:
             return arrow(byte() % 2, byte() % 2);
         case 7:
             return paste(QStringList{QStringLiteral("p\nq"), QStringLiteral("\n"), QStringLiteral("r\n\ns "),
-                                     QStringLiteral("To whom it may concern, ").repeated(600),
-                                     QStringLiteral("end.\n") + QString(int(DisplayParagraphs::Longest) + 77, u'y') + u'\n'}[byte() % 5]);
+                                     QStringLiteral("To whom it may concern, ").repeated(420),
+                                     QStringLiteral("end.\n") + QString(int(DisplayParagraphs::Longest) + 77, u'y') + u'\n',
+                                     // Nowhere to break, and Longest falls inside a surrogate pair.
+                                     QString(int(DisplayParagraphs::Longest) - 1, u'x') + QString::fromUtf8("\xF0\x9D\x91\xA5").repeated(20)}[byte() % 6]);
         case 8:
             return take(Taking(byte() % 4));
         case 12:
@@ -121,12 +129,14 @@ private:
     {
         const DisplayParagraphs::Positions positions(editor()->document());
         const QList<qsizetype> breaks = softBreaks(positions);
+        // A click never puts the caret between the halves of a surrogate pair.
         const auto somewhere = [&]() -> qsizetype {
-            if (!breaks.isEmpty() && byte() % 4 != 0) {
-                const qsizetype near = breaks[byte() % breaks.size()] + byte() % 7 - 3;
-                return qBound<qsizetype>(0, near, m_text.size());
-            }
-            return (qsizetype(byte()) << 8 | byte()) % (m_text.size() + 1);
+            qsizetype at = 0;
+            if (!breaks.isEmpty() && byte() % 4 != 0)
+                at = qBound<qsizetype>(0, breaks[byte() % breaks.size()] + byte() % 7 - 3, m_text.size());
+            else
+                at = (qsizetype(byte()) << 8 | byte()) % (m_text.size() + 1);
+            return insidePair(at) ? at - 1 : at;
         };
         m_caret = somewhere();
         m_anchor = byte() % 3 == 0 ? somewhere() : m_caret;
@@ -134,7 +144,7 @@ private:
         cursor.setPosition(positions.editorPosition(m_anchor, byte() % 2));
         cursor.setPosition(positions.editorPosition(m_caret, byte() % 2), QTextCursor::KeepAnchor);
         editor()->setTextCursor(cursor);
-        return check(QStringLiteral("placing the caret at %1 from %2").arg(m_caret).arg(m_anchor));
+        return checkUnchanged(QStringLiteral("placing the caret at %1 from %2").arg(m_caret).arg(m_anchor));
     }
 
     QList<qsizetype> softBreaks(const DisplayParagraphs::Positions &positions) const
@@ -146,6 +156,13 @@ private:
         }
         return breaks;
     }
+
+    bool insidePair(qsizetype at) const
+    {
+        return at > 0 && at < m_text.size() && m_text[at - 1].isHighSurrogate() && m_text[at].isLowSurrogate();
+    }
+    qsizetype characterAfter(qsizetype at) const { return insidePair(at + 1) ? at + 2 : at + 1; }
+    qsizetype characterBefore(qsizetype at) const { return insidePair(at - 1) ? at - 2 : at - 1; }
 
     void replaceSelection(const QString &by)
     {
@@ -187,9 +204,9 @@ private:
     {
         if (m_anchor == m_caret) {
             if (forward && m_caret < m_text.size())
-                ++m_anchor;
+                m_anchor = characterAfter(m_caret);
             else if (!forward && m_caret > 0)
-                --m_anchor;
+                m_anchor = characterBefore(m_caret);
         }
         key(forward ? Qt::Key_Delete : Qt::Key_Backspace);
         replaceSelection(QString());
@@ -200,11 +217,14 @@ private:
     {
         if (m_anchor != m_caret)
             return QString();
-        m_caret = qBound<qsizetype>(0, m_caret + (right ? 1 : -1), m_text.size());
+        if (right && m_caret < m_text.size())
+            m_caret = characterAfter(m_caret);
+        else if (!right && m_caret > 0)
+            m_caret = characterBefore(m_caret);
         if (!extend)
             m_anchor = m_caret;
         key(right ? Qt::Key_Right : Qt::Key_Left, extend ? Qt::ShiftModifier : Qt::NoModifier);
-        return check(QStringLiteral("%1%2").arg(extend ? QStringLiteral("Shift+") : QString(), right ? QStringLiteral("Right") : QStringLiteral("Left")));
+        return checkUnchanged(QStringLiteral("%1%2").arg(extend ? QStringLiteral("Shift+") : QString(), right ? QStringLiteral("Right") : QStringLiteral("Left")));
     }
 
     // An entry of the menu the letter pops up for a right-click at the caret, chosen if it is on.
@@ -265,7 +285,7 @@ private:
         if (QApplication::clipboard()->text() != (how == Taking::MenuDelete ? QString() : selected))
             return what + QStringLiteral(": the clipboard does not hold what it should");
         if (how == Taking::Copy)
-            return check(what);
+            return checkUnchanged(what);
         replaceSelection(QString());
         return edited(what);
     }
@@ -309,7 +329,9 @@ private:
         const DisplayParagraphs::Positions positions(editor()->document());
         m_caret = positions.textPosition(editor()->textCursor().position());
         m_anchor = positions.textPosition(editor()->textCursor().anchor());
-        return check(what);
+        // The letter has just been found in the history.
+        m_revision = editor()->document()->revision();
+        return checkCaret(what);
     }
 
     // An edit that changes nothing may still be a step of its own, and ends what there was to redo.
@@ -325,10 +347,25 @@ private:
         return check(what);
     }
 
-    QString check(const QString &what) const
+    // After an edit the letter is read whole; a step that does not edit must leave the document
+    // as it was, which its revision tells without reading the letter.
+    QString check(const QString &what)
     {
         if (m_form.letterText() != m_text)
             return what + QStringLiteral(": the letter differs from the model");
+        m_revision = editor()->document()->revision();
+        return checkCaret(what);
+    }
+
+    QString checkUnchanged(const QString &what) const
+    {
+        if (editor()->document()->revision() != m_revision)
+            return what + QStringLiteral(": the letter changed");
+        return checkCaret(what);
+    }
+
+    QString checkCaret(const QString &what) const
+    {
         const DisplayParagraphs::Positions positions(editor()->document());
         const QTextCursor cursor = editor()->textCursor();
         if (positions.textPosition(cursor.position()) != m_caret || positions.textPosition(cursor.anchor()) != m_anchor)
@@ -351,4 +388,5 @@ private:
     qsizetype m_caret = 0;
     QStringList m_history;
     qsizetype m_at = 0;
+    int m_revision = 0;
 };

@@ -21,6 +21,18 @@ QString &dictionaryFolder()
     return folder;
 }
 
+// Hunspell reads past the end of its buffers on some text that is not in the encoding the .aff
+// names (a TRY line in broken UTF-8 crashes its suggestions), so such a file is never given to it.
+bool readsAs(const QString &path, const QByteArray &encoding)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QStringDecoder decoder(encoding.constData(), QStringConverter::Flag::Stateless);
+    (void)QString(decoder.decode(file.readAll()));
+    return !decoder.hasError();
+}
+
 }
 
 // Hunspell works in the encoding its .aff file names (SET); words go in and suggestions come out
@@ -90,7 +102,9 @@ SpellDictionaries::SpellDictionaries(const QString &folder, const QString &names
         // A dictionary in an encoding we cannot convert to would reject every word.
         if (!QStringEncoder(dictionary->encoding.constData()).isValid())
             continue;
-        if (haveNames)
+        if (!readsAs(aff, dictionary->encoding) || !readsAs(dic, dictionary->encoding))
+            continue;
+        if (haveNames && readsAs(names, dictionary->encoding))
             dictionary->speller->add_dic(QFile::encodeName(names).constData());
         m_dictionaries.push_back(std::move(dictionary));
     }

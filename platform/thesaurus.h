@@ -31,6 +31,10 @@ public:
 
 private:
     Thesaurus() = default;
+    bool entriesAreWhole(const QByteArray &word) const;
+
     std::unique_ptr<MyThes> m_thesaurus;
     QByteArray m_encoding;
+    QByteArray m_index;
+    QString m_dataPath;
 };
