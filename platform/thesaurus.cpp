@@ -69,7 +69,7 @@ QList<Thesaurus::Sense> Thesaurus::senses(const QString &word)
             QString synonym = QString(decoder.decode(QByteArrayView(meanings[i].psyns[j]))).trimmed();
             static const QLatin1String similar(" (similar term)");
             if (synonym.endsWith(similar))
-                synonym.chop(similar.size());
+                synonym = synonym.chopped(similar.size()).trimmed();
             else if (synonym.endsWith(u')'))
                 continue;
             if (!synonym.isEmpty() && synonym.compare(word, Qt::CaseInsensitive) != 0 && !sense.words.contains(synonym))
