@@ -17,7 +17,7 @@ IGNORE_RULE = 'このルールを無視'
 DISCUSS_ABOUT = 'discuss は他動詞なので、後に前置詞を付けずに目的語を続けます'
 
 
-class GrammarMenu(session.SessionTest):
+class GrammarMenu(session.FocusTest):
     """The menu is read from the menu item that gets the focus, as a screen reader reads it."""
 
     focused_item = session.LookupMenus.focused_item
@@ -25,18 +25,6 @@ class GrammarMenu(session.SessionTest):
     text_field = session.LookupMenus.text_field
     right_click = session.LookupMenus.right_click
     save_and_read = session.LookupMenus.save_and_read
-
-    def setUp(self):
-        super().setUp()
-        import pyatspi
-        self.focused = []
-        self.listener = lambda event: self.focused.append(event.source)
-        pyatspi.Registry.registerEventListener(self.listener, 'object:state-changed:focused')
-
-    def tearDown(self):
-        import pyatspi
-        pyatspi.Registry.deregisterEventListener(self.listener, 'object:state-changed:focused')
-        super().tearDown()
 
     def open_menu(self, field, offset):
         """Right-clicks the character at `offset` once the grammar rules are in, and goes to the

@@ -344,6 +344,25 @@ class SessionTest(unittest.TestCase):
         key('Return')
 
 
+class FocusTest(SessionTest):
+    """A test that hears, in self.focused, the accessible objects whose focus changed, as a screen
+    reader does; with only_gained, only those that gained it."""
+
+    only_gained = False
+
+    def setUp(self):
+        super().setUp()
+        import pyatspi
+        self.focused = []
+        self.listener = lambda event: self.focused.append(event.source) if event.detail1 or not self.only_gained else None
+        pyatspi.Registry.registerEventListener(self.listener, 'object:state-changed:focused')
+
+    def tearDown(self):
+        import pyatspi
+        pyatspi.Registry.deregisterEventListener(self.listener, 'object:state-changed:focused')
+        super().tearDown()
+
+
 class FileDialogs(SessionTest):
     def test_enter_leaves_no_popup_and_the_next_key_reaches_the_letter(self):
         letter = self.write('first.txt', b'Dear Tom,\r\n')
@@ -551,7 +570,7 @@ class Boxes(SessionTest):
         program.wait_for_no_dialog()
 
 
-class LookupMenus(SessionTest):
+class LookupMenus(FocusTest):
     """The dictionary lookups in the context menus, with the system's dictionaries: the menus are
     read through the accessibility bridge as a screen reader reads them, from the menu item that
     gets the focus. With CORVANA_E2E_SHOTS naming a folder, each open submenu is photographed
@@ -560,20 +579,11 @@ class LookupMenus(SessionTest):
     LOADING = '辞書を読み込み中…'
 
     def setUp(self):
-        super().setUp()
         needed = ['/usr/share/edict/edict', '/usr/share/mythes/th_en_US_v2.idx', '/var/lib/mecab/dic/ipadic-utf8/dicrc',
                   '/usr/share/dictd/freedict-eng-jpn.index', '/usr/share/wordnet/verb.exc']
         if not all(os.path.isfile(path) for path in needed):
             self.skipTest('the lookups\' dictionaries are not all installed (setup.sh installs them)')
-        import pyatspi
-        self.focused = []
-        self.listener = lambda event: self.focused.append(event.source)
-        pyatspi.Registry.registerEventListener(self.listener, 'object:state-changed:focused')
-
-    def tearDown(self):
-        import pyatspi
-        pyatspi.Registry.deregisterEventListener(self.listener, 'object:state-changed:focused')
-        super().tearDown()
+        super().setUp()
 
     def focused_item(self):
         """The menu item that has the focus now, once one has it."""
@@ -757,21 +767,11 @@ class LookupMenus(SessionTest):
         self.assertEqual(self.save_and_read('letter.txt'), before)
 
 
-class ScreenReader(SessionTest):
+class ScreenReader(FocusTest):
     """The names and descriptions a screen reader reads, as the accessibility bridge gives them:
     of the control that has the focus, and of the toolbar's buttons, which show only glyphs."""
 
-    def setUp(self):
-        super().setUp()
-        import pyatspi
-        self.focused = []
-        self.listener = lambda event: self.focused.append(event.source) if event.detail1 else None
-        pyatspi.Registry.registerEventListener(self.listener, 'object:state-changed:focused')
-
-    def tearDown(self):
-        import pyatspi
-        pyatspi.Registry.deregisterEventListener(self.listener, 'object:state-changed:focused')
-        super().tearDown()
+    only_gained = True
 
     def node(self, node_role, name):
         app = wait_for('the accessible program', lambda: accessible_app(self.program.process.pid))
